@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+enum class TMemberReadStatus {
+    Read,     // Data holds the member's bytes
+    NoMember, // the archive holds no top-level member of that name
+    Failed,   // not an archive, damaged, encrypted, unsupported, too large, ...
+};
+
+struct TMemberRead {
+    TMemberReadStatus Status = TMemberReadStatus::Failed;
+    std::string Data;
+};
+
+// Reads the top-level member MemberName of a zip archive. A member matches
+// when its whole stored name, with "\" taken as "/", equals MemberName
+// without regard to ASCII letter case. Every matching member is read, in
+// archive order, and the last one's bytes are kept; a failure of any of them
+// fails the read. A member larger than MaxBytes fails the read without being
+// inflated beyond MaxBytes + 1 bytes.
+TMemberRead ReadTopLevelMember(const std::string& ArchiveUtf8Path, std::string_view MemberName,
+                               std::size_t MaxBytes);
+
+} // namespace Platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Files by UTF-8 path. On Windows the paths go through the wide-character
+// interface; elsewhere the bytes are handed over as they are.
+namespace Platform {
+
+std::filesystem::path PathFromUtf8(std::string_view Utf8Path);
+std::string Utf8FromPath(const std::filesystem::path& Path);
+
+// The temporary folder: TEMP, else TMP, else the platform's usual one.
+std::string TemporaryFolder();
+
+bool FolderExists(const std::string& Utf8Path); // follows links
+bool FileExists(const std::string& Utf8Path);   // a folder is no file; follows links
+
+// Removes a file; a failure is not reported.
+void RemoveFile(const std::string& Utf8Path) noexcept;
+
+// Reads a whole file. Throws TFileError naming the file and the reason.
+std::string ReadWholeFile(const std::string& Utf8Path);
+
+// Creates or replaces a file with Data, readable by its owner only.
+// Throws TFileError naming the file and the reason.
+void WriteWholeFile(const std::string& Utf8Path, std::string_view Data);
+
+} // namespace Platform

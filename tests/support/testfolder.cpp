@@ -1,0 +1,51 @@
+#include "testfolder.h"
+
+#include "filesystem.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+TTestFolder::TTestFolder()
+{
+    std::random_device Random;
+    const std::filesystem::path Base = std::filesystem::temp_directory_path();
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const auto Candidate = Base / ("vorsk-test-" + std::to_string(Random()));
+        if (std::filesystem::create_directory(Candidate)) {
+            Path_ = Candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a test folder");
+}
+
+TTestFolder::~TTestFolder()
+{
+    std::error_code Ignored;
+    std::filesystem::permissions(Path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, Ignored);
+    std::filesystem::remove_all(Path_, Ignored);
+}
+
+std::string TTestFolder::File(std::string_view Name) const
+{
+    return Platform::Utf8FromPath(Path_ / Platform::PathFromUtf8(Name));
+}
+
+void WriteTestFile(const std::string& Utf8Path, std::string_view Data)
+{
+    std::ofstream Out(Platform::PathFromUtf8(Utf8Path), std::ios::binary | std::ios::trunc);
+    Out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
+    if (!Out)
+        throw std::runtime_error("cannot write test file " + Utf8Path);
+}
+
+std::string ReadTestFile(const std::string& Utf8Path)
+{
+    std::ifstream In(Platform::PathFromUtf8(Utf8Path), std::ios::binary);
+    std::ostringstream Content;
+    Content << In.rdbuf();
+    return Content.str();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "pathstyle.h"
+
+#include <string>
+#include <string_view>
+
+// The file-name part of a path: everything after its last separator (the
+// whole text when it has none).
+std::string FileNamePart(std::string_view Path, TPathStyle Style = NativePathStyle);
+
+// The folder a file lies in, as the rename joins it with a new name.
+std::string FolderPart(std::string_view Path, TPathStyle Style = NativePathStyle);
+
+// The path of NewFileName in the folder of FullPath.
+std::string TargetPath(std::string_view FullPath, std::string_view NewFileName,
+                       TPathStyle Style = NativePathStyle);
+
+// True when Name holds "\" or "/": such a name would move the file to another
+// folder, on every platform, so it is never applied.
+bool HoldsDirectorySeparator(std::string_view Name);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text file content as the program reads it: a byte-order mark selects the
+// encoding (UTF-16 LE, UTF-16 BE, UTF-8, tested in that order) and is dropped;
+// UTF-16 becomes UTF-8. Content without a mark is taken as UTF-8 bytes unchanged.
+std::string DecodeTextFileContent(std::string_view Content);
+
+// Calls Visit(line) for each line of Text. Lines break at CR LF, a lone CR and
+// a lone LF; a break at the very end starts no further line; an empty text has
+// no lines.
+template <class LineVisitor>
+void ForEachTextLine(std::string_view Text, LineVisitor&& Visit)
+{
+    std::size_t LineStart = 0;
+    std::size_t Index = 0;
+    while (Index < Text.size()) {
+        const char Byte = Text[Index];
+        if (Byte != '\r' && Byte != '\n') {
+            ++Index;
+            continue;
+        }
+        Visit(Text.substr(LineStart, Index - LineStart));
+        Index += (Byte == '\r' && Index + 1 < Text.size() && Text[Index + 1] == '\n') ? 2 : 1;
+        LineStart = Index;
+    }
+    if (LineStart < Text.size())
+        Visit(Text.substr(LineStart));
+}
+
+std::vector<std::string> SplitTextLines(std::string_view Text);
