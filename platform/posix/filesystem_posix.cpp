@@ -1,0 +1,91 @@
+#include "filesystem.h"
+
+#include "fileerror.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+[[noreturn]] void ThrowFileError(const char* What, const std::string& Utf8Path, int ErrorNumber)
+{
+    throw TFileError(std::string(What) + " \"" + Utf8Path + "\": " + std::strerror(ErrorNumber));
+}
+
+// Closes the descriptor on every way out.
+class TDescriptor {
+public:
+    explicit TDescriptor(int Descriptor) : Descriptor_(Descriptor) {}
+    ~TDescriptor()
+    {
+        if (Descriptor_ >= 0)
+            ::close(Descriptor_);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return Descriptor_; }
+
+private:
+    int Descriptor_;
+};
+
+} // namespace
+
+std::string TemporaryFolder()
+{
+    for (const char* Name : {"TEMP", "TMP", "TMPDIR"}) {
+        const char* Value = std::getenv(Name);
+        if (Value && *Value)
+            return Value;
+    }
+    return "/tmp";
+}
+
+std::string ReadWholeFile(const std::string& Utf8Path)
+{
+    TDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (File.Get() < 0)
+        ThrowFileError("Unable to open file", Utf8Path, errno);
+    std::string Content;
+    struct stat Status {};
+    if (::fstat(File.Get(), &Status) == 0 && Status.st_size > 0)
+        Content.reserve(static_cast<std::size_t>(Status.st_size));
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t Count = ::read(File.Get(), Buffer, sizeof Buffer);
+        if (Count == 0)
+            break;
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowFileError("Unable to read file", Utf8Path, errno);
+        }
+        Content.append(Buffer, static_cast<std::size_t>(Count));
+    }
+    return Content;
+}
+
+void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
+{
+    // O_NOFOLLOW: a link planted at the path is never written through.
+    TDescriptor File(::open(Utf8Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (File.Get() < 0)
+        ThrowFileError("Unable to create file", Utf8Path, errno);
+    while (!Data.empty()) {
+        const ssize_t Count = ::write(File.Get(), Data.data(), Data.size());
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowFileError("Unable to write file", Utf8Path, errno);
+        }
+        Data.remove_prefix(static_cast<std::size_t>(Count));
+    }
+}
+
+} // namespace Platform
