@@ -1,0 +1,18 @@
+#include "droppedfiles.h"
+
+#include <QDir>
+
+std::vector<std::string> DroppedFilePaths(const QList<QUrl>& Urls)
+{
+    std::vector<std::string> Paths;
+    Paths.reserve(static_cast<std::size_t>(Urls.size()));
+    for (const QUrl& Url : Urls) {
+        if (!Url.isLocalFile())
+            continue;
+        const QString LocalFile = Url.toLocalFile();
+        if (LocalFile.isEmpty())
+            continue;
+        Paths.push_back(QDir::toNativeSeparators(LocalFile).toStdString());
+    }
+    return Paths;
+}

@@ -1,0 +1,138 @@
+#include "filelistmodel.h"
+
+namespace {
+
+const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
+    "Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels", "fullfilenameholder",
+};
+
+} // namespace
+
+TFileListModel::TFileListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+
+int TFileListModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : Count();
+}
+
+int TFileListModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : ColumnCount;
+}
+
+const std::string& TFileListModel::SortText(int RowNumber, int Column) const
+{
+    const TFileListRow& Row = this->Row(RowNumber);
+    return Column == 0 ? Row.Caption : Row.SubItems[static_cast<std::size_t>(Column - 1)];
+}
+
+QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || Index.row() >= Count())
+        return {};
+    if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole) {
+        const std::string& Text = SortText(Index.row(), Index.column());
+        return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    }
+    if (Role == Qt::CheckStateRole && Index.column() == 0)
+        return Row(Index.row()).Checked ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool TFileListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    if (!Index.isValid() || Index.column() != 0 || Role != Qt::CheckStateRole)
+        return false;
+    SetChecked(Index.row(), Value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& Index) const
+{
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (Index.column() == 0)
+        Flags |= Qt::ItemIsUserCheckable;
+    return Flags;
+}
+
+QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ColumnCount)
+        return {};
+    if (Role == Qt::DisplayRole)
+        return QString::fromLatin1(ColumnCaptions[Section]);
+    // A new sort column starts ascending when the header flips it itself.
+    if (Role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
+    return {};
+}
+
+void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
+{
+    if (NewRows.empty())
+        return;
+    const int First = Count();
+    beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
+    Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
+    endInsertRows();
+}
+
+void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
+{
+    std::string& Cell = Rows_[static_cast<std::size_t>(RowNumber)].SubItems[static_cast<std::size_t>(SubItem)];
+    if (Cell == Text)
+        return;
+    Cell = std::move(Text);
+    const QModelIndex Changed = index(RowNumber, SubItem + 1);
+    emit dataChanged(Changed, Changed, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void TFileListModel::SetChecked(int RowNumber, bool Checked)
+{
+    bool& Flag = Rows_[static_cast<std::size_t>(RowNumber)].Checked;
+    if (Flag == Checked)
+        return;
+    Flag = Checked;
+    const QModelIndex Changed = index(RowNumber, 0);
+    emit dataChanged(Changed, Changed, {Qt::CheckStateRole});
+}
+
+void TFileListModel::InvertAllChecks()
+{
+    if (Rows_.empty())
+        return;
+    for (TFileListRow& Row : Rows_)
+        Row.Checked = !Row.Checked;
+    emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::CheckStateRole});
+}
+
+void TFileListModel::RemoveRowRange(int First, int Count)
+{
+    if (Count <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), First, First + Count - 1);
+    Rows_.erase(Rows_.begin() + First, Rows_.begin() + First + Count);
+    endRemoveRows();
+}
+
+void TFileListModel::Reorder(const std::vector<int>& NewOrder)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> NewRowOf(NewOrder.size());
+    std::vector<TFileListRow> Sorted;
+    Sorted.reserve(Rows_.size());
+    for (std::size_t NewRow = 0; NewRow < NewOrder.size(); ++NewRow) {
+        NewRowOf[static_cast<std::size_t>(NewOrder[NewRow])] = static_cast<int>(NewRow);
+        Sorted.push_back(std::move(Rows_[static_cast<std::size_t>(NewOrder[NewRow])]));
+    }
+    Rows_ = std::move(Sorted);
+    const QModelIndexList Before = persistentIndexList();
+    QModelIndexList After;
+    After.reserve(Before.size());
+    for (const QModelIndex& Old : Before)
+        After.push_back(index(NewRowOf[static_cast<std::size_t>(Old.row())], Old.column()));
+    changePersistentIndexList(Before, After);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "filelistrow.h"
+
+#include <QAbstractTableModel>
+
+#include <string>
+#include <vector>
+
+// The rows of the file list. Column 0 shows the caption and the checkbox,
+// column c >= 1 shows sub-item c - 1; the last column holds the full path and
+// is hidden by the view.
+class TFileListModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 1 + TFileListRow::SubItemCount;
+
+    explicit TFileListModel(QObject* Parent = nullptr);
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+
+    int Count() const { return static_cast<int>(Rows_.size()); }
+    const TFileListRow& Row(int RowNumber) const { return Rows_[static_cast<std::size_t>(RowNumber)]; }
+
+    // Appends at the end; never re-sorts.
+    void AppendRows(std::vector<TFileListRow> NewRows);
+    void SetSubItem(int RowNumber, int SubItem, std::string Text);
+    void SetChecked(int RowNumber, bool Checked);
+    void InvertAllChecks();
+    void RemoveRowRange(int First, int Count);
+
+    // Puts the rows in the order given by NewOrder (old row numbers, in their
+    // new display order); persistent indexes follow their rows.
+    void Reorder(const std::vector<int>& NewOrder);
+
+    // The text a column sorts by: the caption for column 0, else its sub-item.
+    const std::string& SortText(int RowNumber, int Column) const;
+
+private:
+    std::vector<TFileListRow> Rows_;
+};

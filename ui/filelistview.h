@@ -1,0 +1,75 @@
+#pragma once
+
+#include "filelistmodel.h"
+
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+
+// The file list as the window works with it. Qt's own view reports a move of
+// the selection from row A to row B as one change with B already selected,
+// and on deleting the selected row selects the next one. This layer keeps the
+// selection itself and reports one SelectItem per row whose selected state
+// changes: A with false while no row is selected, then B with true; once for
+// a deleted selected row while it still counts, after which no row is
+// selected. Checkbox changes and re-sorts report nothing.
+class TFileListView final : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int FullPathColumn = TFileListModel::ColumnCount - 1;
+
+    explicit TFileListView(QWidget* Parent = nullptr);
+
+    int Count() const { return Model_->Count(); }
+    const TFileListRow& Row(int RowNumber) const { return Model_->Row(RowNumber); }
+    const std::string& SubItem(int RowNumber, int SubItem) const;
+    void SetSubItem(int RowNumber, int SubItem, std::string Text);
+    bool Checked(int RowNumber) const { return Row(RowNumber).Checked; }
+    void SetChecked(int RowNumber, bool Checked) { Model_->SetChecked(RowNumber, Checked); }
+    // Inverts every row's check mark in one model change.
+    void InvertAllChecks();
+
+    // Appends at the end; the list is never re-sorted by adding. Returns the
+    // new row's number.
+    int AppendRow(TFileListRow Row);
+
+    // The selected row, or -1.
+    int Selected() const;
+    bool IsRowSelected(int RowNumber) const { return RowNumber >= 0 && RowNumber == Selected(); }
+    // Selects a row (or none with -1), reporting the changes.
+    void SelectRow(int RowNumber);
+    // Makes a row the selection without reporting it.
+    void MakeSelectedSilently(int RowNumber);
+
+    void DeleteRow(int RowNumber);
+    // Deletes every row, as if one at a time from the last.
+    void DeleteAllRows();
+    // Deletes the checked rows, as if one at a time from the last.
+    void DeleteCheckedRows();
+
+    // A click on a column header: the first click on the sort column flips
+    // the direction; another column becomes the sort column, ascending.
+    void ClickHeader(int Column);
+    int SortColumn() const { return SortColumn_; }
+    bool SortAscending() const { return SortAscending_; }
+
+signals:
+    void SelectItem(int RowNumber, bool Selected);
+
+private:
+    void OnQtSelectionChanged();
+    void Resort();
+    // Deletes the rows that Doomed marks, from the last to the first, in
+    // contiguous runs; the selected row is reported at its turn.
+    void DeleteRowsWhere(const std::function<bool(int)>& Doomed);
+    void RemoveRange(int First, int Count);
+    void DropSelectionQuietly();
+
+    TFileListModel* Model_;
+    QPersistentModelIndex SelectedRow_;
+    bool Quiet_ = false;
+    int SortColumn_ = 0;
+    bool SortAscending_ = true;
+};

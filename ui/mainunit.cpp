@@ -1,0 +1,486 @@
+#include "mainunit.h"
+
+#include "brelt_versioninfo.h"
+#include "filelistview.h"
+#include "handlerguard.h"
+#include "droppedfiles.h"
+#include "messagedialog.h"
+#include "newfilename.h"
+#include "pathparts.h"
+#include "renamefile.h"
+#include "renamereport.h"
+#include "songpackagereader.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+TVorskForm* VorskForm = nullptr;
+
+namespace {
+
+constexpr int Margin = 8;
+constexpr int DesignedClientWidth = 1269;
+constexpr int DesignedClientHeight = 545;
+constexpr QPoint DesignedPosition(2138, 510);
+
+const char* const TagProperty = "Tag";
+
+QString ToQString(const std::string& Text)
+{
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+std::string ToUtf8(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+// The program's texts break lines with CR LF; Qt's widgets break at LF.
+QString DialogText(const std::string& Text)
+{
+    return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+TNotRenamedReason NotRenamedReason(Platform::TRenameResult Result)
+{
+    switch (Result) {
+    case Platform::TRenameResult::TargetExists:
+        return TNotRenamedReason::TargetExists;
+    case Platform::TRenameResult::SourceGone:
+        return TNotRenamedReason::SourceGone;
+    default:
+        return TNotRenamedReason::NameRefused;
+    }
+}
+
+} // namespace
+
+TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("VorskForm"));
+    setWindowTitle(QStringLiteral("VorskForm"));
+    setAcceptDrops(true);
+    BuildControls();
+    BindEvents();
+    resize(DesignedClientWidth, DesignedClientHeight);
+    PlaceOnScreen();
+    THandlerGuard::Run(this, [this] { FormCreate(this); });
+}
+
+TVorskForm::~TVorskForm() = default;
+
+void TVorskForm::BuildControls()
+{
+    auto MakeButton = [this](const char* Name, const char* Caption) {
+        auto* Button = new QPushButton(QString::fromLatin1(Caption), this);
+        Button->setObjectName(QString::fromLatin1(Name));
+        Button->setAutoDefault(false);
+        return Button;
+    };
+    btnClearList = MakeButton("btnClearList", "Clear List");
+    btnToggleCheckboxes = MakeButton("btnToggleCheckboxes", "Toggle Checkbox");
+    btnRemoveRow = MakeButton("btnRemoveRow", "Remove Row");
+    btnFlipAuthors = MakeButton("btnFlipAuthors", "Flip Song/Level Author");
+    btnRenameFiles = MakeButton("btnRenameFiles", "Rename Checked Files");
+
+    auto MakeLabel = [this](const char* Name, const char* Caption) {
+        auto* Label = new QLabel(QString::fromLatin1(Caption), this);
+        Label->setObjectName(QString::fromLatin1(Name));
+        return Label;
+    };
+    lblSongName = MakeLabel("lblSongName", "SongName:");
+    lblSongAuthor = MakeLabel("lblSongAuthor", "SongAuthor:");
+    lblLevelAuthor = MakeLabel("lblLevelAuthor", "LevelAuthor:");
+    lblLevels = MakeLabel("lblLevels", "Levels:");
+    lblHint = MakeLabel("lblHint", "Drag and Drop Files on this form to analyze files");
+    lblHint->setAlignment(Qt::AlignCenter);
+
+    auto MakeEditBox = [this](const char* Name, int Tag, QLabel* Label) {
+        auto* Box = new QLineEdit(QString::fromLatin1(Name), this);
+        Box->setObjectName(QString::fromLatin1(Name));
+        Box->setProperty(TagProperty, Tag);
+        // A file dropped on a box is read like one dropped on the list.
+        Box->setAcceptDrops(false);
+        // The label names the box for screen readers.
+        Label->setBuddy(Box);
+        return Box;
+    };
+    edSongName = MakeEditBox("edSongName", TFileListRow::SongName, lblSongName);
+    edSongAuthor = MakeEditBox("edSongAuthor", TFileListRow::SongAuthor, lblSongAuthor);
+    edLevelAuthor = MakeEditBox("edLevelAuthor", TFileListRow::LevelAuthor, lblLevelAuthor);
+    edLevels = MakeEditBox("edLevels", TFileListRow::Levels, lblLevels);
+
+    lsFiles = new TFileListView(this);
+    lsFiles->setObjectName(QStringLiteral("lsFiles"));
+    lsFiles->setAccessibleName(QStringLiteral("Song packages"));
+
+    popupFilesMenu = new QMenu(this);
+    popupFilesMenu->setObjectName(QStringLiteral("popupFilesMenu"));
+    menuitemFlipAuthors = popupFilesMenu->addAction(QStringLiteral("Flip Song Author and Level Author"));
+    menuitemFlipAuthors->setObjectName(QStringLiteral("menuitemFlipAuthors"));
+    MenuItemRemoveRow = popupFilesMenu->addAction(QStringLiteral("Remove Row"));
+    MenuItemRemoveRow->setObjectName(QStringLiteral("MenuItemRemoveRow"));
+    MenuItemToggleCheckbox = popupFilesMenu->addAction(QStringLiteral("Toggle Checkbox"));
+    MenuItemToggleCheckbox->setObjectName(QStringLiteral("MenuItemToggleCheckbox"));
+
+    QWidget::setTabOrder(btnRenameFiles, btnRemoveRow);
+    QWidget::setTabOrder(btnRemoveRow, btnClearList);
+    QWidget::setTabOrder(btnClearList, edSongName);
+    QWidget::setTabOrder(edSongName, edSongAuthor);
+    QWidget::setTabOrder(edSongAuthor, edLevelAuthor);
+    QWidget::setTabOrder(edLevelAuthor, edLevels);
+    QWidget::setTabOrder(edLevels, btnToggleCheckboxes);
+    QWidget::setTabOrder(btnToggleCheckboxes, btnFlipAuthors);
+}
+
+void TVorskForm::BindEvents()
+{
+    auto BindClick = [this](QPushButton* Button, void (TVorskForm::*Handler)(QObject*)) {
+        connect(Button, &QPushButton::clicked, this, Guarded(this, [this, Button, Handler] { (this->*Handler)(Button); }));
+    };
+    BindClick(btnRenameFiles, &TVorskForm::btnRenameFilesClick);
+    BindClick(btnRemoveRow, &TVorskForm::btnRemoveRowClick);
+    BindClick(btnClearList, &TVorskForm::btnClearListClick);
+    BindClick(btnToggleCheckboxes, &TVorskForm::btnToggleCheckboxesClick);
+    BindClick(btnFlipAuthors, &TVorskForm::btnFlipAuthorsClick);
+
+    for (QLineEdit* Box : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+        connect(Box, &QLineEdit::textChanged, this, Guarded(this, [this, Box] { edChangeEditbox(Box); }));
+
+    connect(lsFiles, &TFileListView::SelectItem, this,
+            Guarded(this, [this](int Item, bool Selected) { lsFilesSelectItem(lsFiles, Item, Selected); }));
+    connect(lsFiles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Position) { popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Position)); });
+
+    connect(popupFilesMenu, &QMenu::aboutToShow, this, Guarded(this, [this] { popupFilesMenuPopup(popupFilesMenu); }));
+    auto BindMenuItem = [this](QAction* Item, void (TVorskForm::*Handler)(QObject*)) {
+        connect(Item, &QAction::triggered, this, Guarded(this, [this, Item, Handler] { (this->*Handler)(Item); }));
+    };
+    BindMenuItem(menuitemFlipAuthors, &TVorskForm::menuitemFlipAuthorsClick);
+    BindMenuItem(MenuItemRemoveRow, &TVorskForm::MenuItemRemoveRowClick);
+    BindMenuItem(MenuItemToggleCheckbox, &TVorskForm::MenuItemToggleCheckboxClick);
+}
+
+void TVorskForm::PlaceOnScreen()
+{
+    // The designed place lies off-screen on most desktops; a window the user
+    // cannot see is of no use, so it then opens centred on the primary screen.
+    if (QGuiApplication::screenAt(DesignedPosition) != nullptr) {
+        move(DesignedPosition);
+        return;
+    }
+    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+        const QRect Available = Screen->availableGeometry();
+        move(Available.center() - QPoint(DesignedClientWidth / 2, DesignedClientHeight / 2));
+    }
+}
+
+// ---- Start-up and layout ---------------------------------------------------
+
+void TVorskForm::FormCreate(QObject* Sender)
+{
+    setWindowTitle(ToQString(GetWindowAppCaption(2020, std::string(), true, true)));
+    FormResize(Sender);
+    SetTextFields();
+    SetButtons();
+}
+
+void TVorskForm::FormResize(QObject*)
+{
+    const int Width = (width() - 16) / 4;
+    edSongName->resize(std::max(Width, 0), edSongName->height());
+    const int BoxWidth = edSongName->width();
+    for (QLineEdit* Box : {edSongAuthor, edLevelAuthor, edLevels})
+        Box->resize(BoxWidth, Box->height());
+}
+
+void TVorskForm::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    PlaceAnchoredControls();
+    THandlerGuard::Run(this, [this] { FormResize(this); });
+    PlaceEditRow();
+}
+
+// The controls below the list keep to the bottom edge, the rename button to
+// the right edge, and the list takes the rest.
+void TVorskForm::PlaceAnchoredControls()
+{
+    const int ClientWidth = width();
+    const int ClientHeight = height();
+    const int ButtonHeight = btnClearList->sizeHint().height();
+    const int ButtonTop = ClientHeight - Margin - ButtonHeight;
+
+    int Left = Margin;
+    for (QPushButton* Button : {btnClearList, btnToggleCheckboxes, btnRemoveRow, btnFlipAuthors}) {
+        Button->setGeometry(Left, ButtonTop, Button->sizeHint().width(), ButtonHeight);
+        Left += Button->width() + Margin;
+    }
+    const int RenameWidth = btnRenameFiles->sizeHint().width();
+    btnRenameFiles->setGeometry(ClientWidth - Margin - RenameWidth, ButtonTop, RenameWidth, ButtonHeight);
+    const int HintHeight = lblHint->sizeHint().height();
+    lblHint->setGeometry(Left, ButtonTop + (ButtonHeight - HintHeight) / 2,
+                         std::max(btnRenameFiles->x() - Margin - Left, 0), HintHeight);
+
+    const int EditHeight = edSongName->sizeHint().height();
+    const int EditTop = ButtonTop - Margin - EditHeight;
+    for (QLineEdit* Box : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+        Box->setGeometry(Box->x(), EditTop, Box->width(), EditHeight);
+    const int LabelHeight = lblSongName->sizeHint().height();
+    const int LabelTop = EditTop - LabelHeight;
+    for (QLabel* Label : {lblSongName, lblSongAuthor, lblLevelAuthor, lblLevels})
+        Label->setGeometry(Label->x(), LabelTop, Label->sizeHint().width(), LabelHeight);
+
+    lsFiles->setGeometry(Margin, Margin, std::max(ClientWidth - 2 * Margin, 0),
+                         std::max(LabelTop - 2 * Margin, 0));
+}
+
+// Each edit box starts where the one before it ends; each label sits on its box.
+void TVorskForm::PlaceEditRow()
+{
+    int Left = Margin;
+    const std::pair<QLineEdit*, QLabel*> Row[] = {
+        {edSongName, lblSongName}, {edSongAuthor, lblSongAuthor}, {edLevelAuthor, lblLevelAuthor}, {edLevels, lblLevels}};
+    for (const auto& [Box, Label] : Row) {
+        Box->move(Left, Box->y());
+        Label->move(Left, Label->y());
+        Left += Box->width();
+    }
+}
+
+// ---- Dropped files -----------------------------------------------------------
+
+void TVorskForm::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (!DroppedFilePaths(Event->mimeData()->urls()).empty())
+        Event->acceptProposedAction();
+}
+
+void TVorskForm::dragMoveEvent(QDragMoveEvent* Event)
+{
+    if (!DroppedFilePaths(Event->mimeData()->urls()).empty())
+        Event->acceptProposedAction();
+}
+
+void TVorskForm::dropEvent(QDropEvent* Event)
+{
+    std::vector<std::string> FileNames = DroppedFilePaths(Event->mimeData()->urls());
+    if (FileNames.empty())
+        return;
+    Event->acceptProposedAction();
+    // The drag source waits until the drop returns; reading the packages
+    // after it has let go keeps the desktop responsive.
+    QMetaObject::invokeMethod(
+        this,
+        [this, FileNames = std::move(FileNames)] {
+            THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
+{
+    for (const std::string& FileName : FileNames)
+        GetFileSongTitle(FileName);
+    SetButtons();
+}
+
+void TVorskForm::GetFileSongTitle(const std::string& FileName)
+{
+    std::optional<TSongInfo> Info = Platform::ReadSongPackage(FileName, ScratchFolder_);
+    if (!Info)
+        return;
+    TFileListRow NewItem;
+    NewItem.Caption = FileNamePart(FileName);
+    NewItem.SubItems[TFileListRow::SongName] = std::move(Info->SongName);
+    NewItem.SubItems[TFileListRow::SongAuthor] = std::move(Info->SongAuthor);
+    NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info->LevelAuthor);
+    NewItem.SubItems[TFileListRow::Levels] = std::move(Info->Levels);
+    NewItem.SubItems[TFileListRow::FullPath] = FileName;
+    GenerateNewFileName(lsFiles->AppendRow(std::move(NewItem)));
+}
+
+void TVorskForm::RemoveScratchFolder() noexcept
+{
+    ScratchFolder_.Remove();
+}
+
+// ---- Names and fields --------------------------------------------------------
+
+void TVorskForm::GenerateNewFileName(int SelectedItem)
+{
+    if (SelectedItem < 0)
+        return;
+    const TFileListRow& Row = lsFiles->Row(SelectedItem);
+    lsFiles->SetSubItem(SelectedItem, TFileListRow::NewFileName,
+                        ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
+                                           Row.SubItems[TFileListRow::Levels], Row.Caption));
+}
+
+void TVorskForm::SetTextFields()
+{
+    // Each assignment may run edChangeEditbox at once, which may change the
+    // selection's cells, so the selected row is looked up for every box.
+    for (QLineEdit* Box : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
+        const int Selected = lsFiles->Selected();
+        Box->setText(Selected >= 0 ? ToQString(lsFiles->SubItem(Selected, Box->property(TagProperty).toInt()))
+                                   : QString());
+    }
+    edSongName->setEnabled(lsFiles->Selected() >= 0);
+    for (QLineEdit* Box : {edSongAuthor, edLevelAuthor, edLevels})
+        Box->setEnabled(edSongName->isEnabled());
+}
+
+void TVorskForm::edChangeEditbox(QObject* Sender)
+{
+    auto* Box = qobject_cast<QLineEdit*>(Sender);
+    if (lsFiles->Selected() < 0 || Box == nullptr)
+        return;
+    lsFiles->SetSubItem(lsFiles->Selected(), Box->property(TagProperty).toInt(), ToUtf8(Box->text()));
+    SetTextFields();
+    GenerateNewFileName(lsFiles->Selected());
+}
+
+void TVorskForm::menuitemFlipAuthorsClick(QObject*)
+{
+    const int Selected = lsFiles->Selected();
+    if (Selected < 0)
+        return;
+    std::string TmpAuthor = lsFiles->SubItem(Selected, TFileListRow::SongAuthor);
+    lsFiles->SetSubItem(Selected, TFileListRow::SongAuthor, lsFiles->SubItem(Selected, TFileListRow::LevelAuthor));
+    lsFiles->SetSubItem(Selected, TFileListRow::LevelAuthor, std::move(TmpAuthor));
+    GenerateNewFileName(Selected);
+}
+
+void TVorskForm::btnFlipAuthorsClick(QObject* Sender)
+{
+    menuitemFlipAuthorsClick(Sender);
+}
+
+// ---- Rename --------------------------------------------------------------------
+
+void TVorskForm::btnRenameFilesClick(QObject*)
+{
+    std::int32_t RenameCounter = 0;
+    bool SomethingChecked = false;
+    std::vector<TNotRenamed> NotRenamed;
+    const std::int32_t RowCount = lsFiles->Count();
+    for (std::int32_t Counter = 0; Counter < RowCount; ++Counter) {
+        if (!lsFiles->Checked(Counter))
+            continue;
+        SomethingChecked = true;
+        const TFileListRow& Row = lsFiles->Row(Counter);
+        const std::string& NewFileName = Row.SubItems[TFileListRow::NewFileName];
+        if (HoldsDirectorySeparator(NewFileName)) {
+            NotRenamed.push_back({Row.Caption, NewFileName, TNotRenamedReason::NameHoldsSeparator, {}});
+            continue;
+        }
+        const std::string& FullPath = Row.SubItems[TFileListRow::FullPath];
+        const Platform::TRenameOutcome Outcome = Platform::RenameFileNoReplace(FullPath, TargetPath(FullPath, NewFileName));
+        if (Outcome.Succeeded())
+            ++RenameCounter;
+        else
+            NotRenamed.push_back({Row.Caption, NewFileName, NotRenamedReason(Outcome.Result), Outcome.SystemReason});
+    }
+
+    TMessageDialogRequest Request;
+    Request.Title = ToQString(std::string(RenameDialogTitle));
+    if (!SomethingChecked) {
+        Request.Icon = QMessageBox::Information;
+        Request.Text = DialogText(NothingCheckedMessage());
+        Request.Buttons = QMessageBox::Ok;
+        Request.DefaultButton = QMessageBox::Ok;
+        TMessageDialog::Show(this, Request);
+        return;
+    }
+    Request.Icon = QMessageBox::Question;
+    Request.Text = DialogText(RenameCountMessage(RenameCounter));
+    Request.Details = DialogText(NotRenamedDetails(NotRenamed));
+    Request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    Request.DefaultButton = QMessageBox::Yes;
+    Request.EscapeButton = QMessageBox::No;
+    if (TMessageDialog::Show(this, Request) != QMessageBox::Yes)
+        return;
+    lsFiles->DeleteCheckedRows();
+}
+
+// ---- Command state and list commands ----------------------------------------
+
+void TVorskForm::SetButtons()
+{
+    std::int32_t Counter = 0;
+    if (lsFiles->Selected() < 0) {
+        for (Counter = 0; Counter < lsFiles->Count(); ++Counter) {
+            if (lsFiles->IsRowSelected(Counter)) {
+                lsFiles->MakeSelectedSilently(Counter);
+                break;
+            }
+        }
+    }
+    btnRemoveRow->setEnabled(lsFiles->Selected() >= 0);
+    bool SomethingChecked = false;
+    for (Counter = 0; Counter < lsFiles->Count(); ++Counter) {
+        if (lsFiles->Checked(Counter)) {
+            SomethingChecked = true;
+            break;
+        }
+    }
+    btnRenameFiles->setEnabled(SomethingChecked);
+    btnClearList->setEnabled(lsFiles->Count() > 0);
+    btnToggleCheckboxes->setEnabled(lsFiles->Count() > 0);
+    btnFlipAuthors->setEnabled(lsFiles->Selected() >= 0);
+}
+
+void TVorskForm::lsFilesSelectItem(QObject*, int, bool)
+{
+    SetButtons();
+    SetTextFields();
+}
+
+void TVorskForm::popupFilesMenuPopup(QObject*)
+{
+    menuitemFlipAuthors->setEnabled(lsFiles->Selected() >= 0);
+}
+
+void TVorskForm::btnClearListClick(QObject*)
+{
+    lsFiles->DeleteAllRows();
+    SetButtons();
+}
+
+void TVorskForm::btnRemoveRowClick(QObject*)
+{
+    const int Selected = lsFiles->Selected();
+    if (Selected >= 0)
+        lsFiles->DeleteRow(Selected);
+    SetButtons();
+}
+
+void TVorskForm::MenuItemRemoveRowClick(QObject* Sender)
+{
+    btnRemoveRowClick(Sender);
+}
+
+void TVorskForm::btnToggleCheckboxesClick(QObject*)
+{
+    lsFiles->InvertAllChecks();
+}
+
+void TVorskForm::MenuItemToggleCheckboxClick(QObject*)
+{
+    const int Selected = lsFiles->Selected();
+    if (Selected >= 0)
+        lsFiles->SetChecked(Selected, !lsFiles->Checked(Selected));
+}
