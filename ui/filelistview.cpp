@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -181,6 +182,19 @@ void TFileListView::DeleteRowsWhere(const std::function<bool(int)>& Doomed)
     }
 }
 
+void TFileListView::keyPressEvent(QKeyEvent* Event)
+{
+    // The space bar ticks the row with the focus, whichever cell is current.
+    const QModelIndex Current = currentIndex();
+    if ((Event->key() == Qt::Key_Space || Event->key() == Qt::Key_Select) && Event->modifiers() == Qt::NoModifier &&
+        Current.isValid()) {
+        SetChecked(Current.row(), !Checked(Current.row()));
+        Event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(Event);
+}
+
 void TFileListView::ClickHeader(int Column)
 {
     if (Column == SortColumn_) {
@@ -198,7 +212,12 @@ void TFileListView::Resort()
 {
     if (Count() < 2)
         return;
-    QCollator Collator;
+    // The C locale has no collation of its own, and Qt's stand-in for it
+    // ignores the case setting; the common root order serves there.
+    QLocale Locale;
+    if (Locale.language() == QLocale::C)
+        Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator Collator(Locale);
     Collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One key per row: comparing through the collator each time is far slower.
     std::vector<QCollatorSortKey> Keys;

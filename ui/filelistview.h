@@ -58,6 +58,9 @@ public:
 signals:
     void SelectItem(int RowNumber, bool Selected);
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
 private:
     void OnQtSelectionChanged();
     void Resort();

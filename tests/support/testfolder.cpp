@@ -9,8 +9,9 @@
 
 TTestFolder::TTestFolder()
 {
+    // Tests point TEMP at folders of their own; the base is taken once, first.
+    static const std::filesystem::path Base = std::filesystem::temp_directory_path();
     std::random_device Random;
-    const std::filesystem::path Base = std::filesystem::temp_directory_path();
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         const auto Candidate = Base / ("vorsk-test-" + std::to_string(Random()));
         if (std::filesystem::create_directory(Candidate)) {

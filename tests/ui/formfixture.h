@@ -1,0 +1,92 @@
+#pragma once
+
+#include "filelistview.h"
+#include "filesystem.h"
+#include "handlerguard.h"
+#include "mainunit.h"
+#include "messagedialog.h"
+#include "testfolder.h"
+#include "testzip.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A main window on a private temporary folder, with the dialogs answered by
+// the test and an immediate exit that only records its code.
+class TFormFixture {
+public:
+    TFormFixture()
+    {
+        SavedTemp = qgetenv("TEMP");
+        qputenv("TEMP", QByteArray::fromStdString(Platform::Utf8FromPath(Temp.Path())));
+        TMessageDialog::ForgetAnswered();
+        THandlerGuard::SetImmediateExit([this](int Code) { ExitCodes.push_back(Code); });
+        Form = std::make_unique<TVorskForm>();
+        Form->show();
+    }
+
+    ~TFormFixture()
+    {
+        Form.reset();
+        TMessageDialog::ForgetAnswered();
+        qputenv("TEMP", SavedTemp);
+    }
+
+    // A package file in the test's folder whose info.dat holds these values.
+    std::string Package(const std::string& FileName, const std::string& SongName, const std::string& SongAuthor,
+                        const std::string& LevelAuthor = "Mapper", const std::vector<std::string>& Levels = {"Easy"})
+    {
+        const std::string Path = Files.File(FileName);
+        WriteTestPackage(Path, TestInfoDat(SongName, SongAuthor, LevelAuthor, Levels));
+        return Path;
+    }
+
+    // Drops the files over a control, as the desktop delivers a drop: to the
+    // innermost widget under the pointer that accepts drops.
+    void Drop(const std::vector<std::string>& Paths, QWidget* Over = nullptr)
+    {
+        if (Over == nullptr)
+            Over = Form->lsFiles->viewport();
+        QList<QUrl> Urls;
+        for (const std::string& Path : Paths)
+            Urls.push_back(QUrl::fromLocalFile(QString::fromStdString(Path)));
+        QMimeData Data;
+        Data.setUrls(Urls);
+        QWidget* Target = Over;
+        while (Target != nullptr && !Target->acceptDrops())
+            Target = Target->parentWidget();
+        QVERIFY(Target == Form.get());
+        const QPoint Position = Over->mapTo(Form.get(), Over->rect().center());
+        QDragEnterEvent Enter(Position, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &Enter);
+        QVERIFY(Enter.isAccepted());
+        QDropEvent DropEvent(QPointF(Position), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Target, &DropEvent);
+        QCoreApplication::processEvents();
+    }
+
+    TFileListView& List() { return *Form->lsFiles; }
+
+    std::vector<std::string> Column(int SubItem)
+    {
+        std::vector<std::string> Cells;
+        for (int Row = 0; Row < List().Count(); ++Row)
+            Cells.push_back(SubItem < 0 ? List().Row(Row).Caption : List().SubItem(Row, SubItem));
+        return Cells;
+    }
+
+    QByteArray SavedTemp;
+    TTestFolder Temp;
+    TTestFolder Files;
+    std::vector<int> ExitCodes;
+    std::unique_ptr<TVorskForm> Form;
+};

@@ -1,0 +1,272 @@
+#include "filelistview.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+TFileListRow MakeRow(const std::string& Caption, const std::string& SongName = {})
+{
+    TFileListRow Row;
+    Row.Caption = Caption;
+    Row.SubItems[TFileListRow::SongName] = SongName;
+    return Row;
+}
+
+std::vector<std::string> Captions(const TFileListView& List)
+{
+    std::vector<std::string> Result;
+    for (int Row = 0; Row < List.Count(); ++Row)
+        Result.push_back(List.Row(Row).Caption);
+    return Result;
+}
+
+// One selection event as the handler sees it, with the list's state then.
+struct TSeenEvent {
+    int Row;
+    bool Selected;
+    int SelectedAtThatMoment;
+    int CountAtThatMoment;
+    bool operator==(const TSeenEvent&) const = default;
+};
+
+} // namespace
+
+class TestFileListView : public QObject {
+    Q_OBJECT
+
+    TFileListView* List = nullptr;
+    std::vector<TSeenEvent> Seen;
+
+    void Fill(std::initializer_list<const char*> Names)
+    {
+        for (const char* Name : Names)
+            List->AppendRow(MakeRow(Name));
+    }
+
+    void ClickRow(int Row)
+    {
+        const QRect Area = List->visualRect(List->model()->index(Row, 1));
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Area.center());
+    }
+
+private slots:
+    void init()
+    {
+        List = new TFileListView;
+        List->resize(900, 400);
+        List->show();
+        QVERIFY(QTest::qWaitForWindowExposed(List));
+        Seen.clear();
+        connect(List, &TFileListView::SelectItem, this, [this](int Row, bool Selected) {
+            Seen.push_back({Row, Selected, List->Selected(), List->Count()});
+        });
+    }
+
+    void cleanup()
+    {
+        delete List;
+        List = nullptr;
+    }
+
+    void modelPassesQtsConsistencyChecks()
+    {
+        QAbstractItemModelTester Tester(List->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Fill({"c.zip", "a.zip", "b.zip"});
+        List->ClickHeader(0);
+        List->DeleteRow(1);
+        List->DeleteAllRows();
+    }
+
+    void columnsHaveTheirCaptionsAndWidths()
+    {
+        const QAbstractItemModel* Model = List->model();
+        const QStringList Expected = {"Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels",
+                                      "fullfilenameholder"};
+        QCOMPARE(Model->columnCount(), Expected.size());
+        for (int Column = 0; Column < Expected.size(); ++Column)
+            QCOMPARE(Model->headerData(Column, Qt::Horizontal).toString(), Expected[Column]);
+        const int Widths[] = {200, 200, 200, 150, 100, 150};
+        for (int Column = 0; Column < 6; ++Column)
+            QCOMPARE(List->header()->sectionSize(Column), Widths[Column]);
+        QVERIFY(List->isColumnHidden(TFileListView::FullPathColumn));
+        QVERIFY(!List->header()->isSortIndicatorShown());
+    }
+
+    void rowsAreAppendedInOrderUncheckedAndUnselected()
+    {
+        Fill({"c.zip", "a.zip", "b.zip"});
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "a.zip", "b.zip"}));
+        for (int Row = 0; Row < 3; ++Row)
+            QVERIFY(!List->Checked(Row));
+        QCOMPARE(List->Selected(), -1);
+        QVERIFY(Seen.empty());
+    }
+
+    void movingTheSelectionReportsTheOldRowThenTheNew()
+    {
+        Fill({"a.zip", "b.zip", "c.zip"});
+        ClickRow(0);
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{0, true, 0, 3}}));
+        Seen.clear();
+        ClickRow(2);
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{0, false, -1, 3}, {2, true, 2, 3}}));
+        QVERIFY(!List->IsRowSelected(0));
+        QVERIFY(List->IsRowSelected(2));
+    }
+
+    void keyboardMovesReportLikeClicks()
+    {
+        Fill({"a.zip", "b.zip"});
+        List->setFocus();
+        ClickRow(0);
+        Seen.clear();
+        QTest::keyClick(List, Qt::Key_Down);
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{0, false, -1, 2}, {1, true, 1, 2}}));
+    }
+
+    void deletingTheSelectedRowReportsItWhileItStillCounts()
+    {
+        Fill({"a.zip", "b.zip", "c.zip"});
+        List->SelectRow(1);
+        Seen.clear();
+        List->DeleteRow(1);
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{1, false, -1, 3}}));
+        QCOMPARE(List->Selected(), -1);
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "c.zip"}));
+        QVERIFY(List->selectionModel()->selectedRows().isEmpty());
+    }
+
+    void deletingAnotherRowReportsNothingAndKeepsTheSelection()
+    {
+        Fill({"a.zip", "b.zip", "c.zip"});
+        List->SelectRow(2);
+        Seen.clear();
+        List->DeleteRow(0);
+        QVERIFY(Seen.empty());
+        QCOMPARE(List->Selected(), 1);
+        QCOMPARE(List->Row(List->Selected()).Caption, std::string("c.zip"));
+    }
+
+    void clearingReportsTheSelectedRowWithTheRowsAboveIt()
+    {
+        Fill({"a.zip", "b.zip", "c.zip", "d.zip", "e.zip"});
+        List->SelectRow(2);
+        Seen.clear();
+        List->DeleteAllRows();
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{2, false, -1, 3}}));
+        QCOMPARE(List->Count(), 0);
+    }
+
+    void deletingCheckedRowsReportsTheSelectedOneAtItsTurn()
+    {
+        Fill({"a.zip", "b.zip", "c.zip", "d.zip", "e.zip"});
+        for (int Row : {0, 2, 4})
+            List->SetChecked(Row, true);
+        List->SelectRow(2);
+        Seen.clear();
+        List->DeleteCheckedRows();
+        // Row 4 has gone; rows 0 to 3 still count when row 2 goes.
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{2, false, -1, 4}}));
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"b.zip", "d.zip"}));
+        QCOMPARE(List->Selected(), -1);
+    }
+
+    void checkboxChangesReportNothing()
+    {
+        Fill({"a.zip", "b.zip"});
+        List->SelectRow(0);
+        Seen.clear();
+        List->SetChecked(1, true);
+        List->InvertAllChecks();
+        QVERIFY(Seen.empty());
+        QVERIFY(List->Checked(0));
+        QVERIFY(!List->Checked(1));
+    }
+
+    void spaceTogglesTheCurrentRowsCheckbox()
+    {
+        Fill({"a.zip", "b.zip"});
+        List->setFocus();
+        ClickRow(1);
+        QTest::keyClick(List, Qt::Key_Space);
+        QVERIFY(List->Checked(1));
+        QVERIFY(!List->Checked(0));
+    }
+
+    void sortFollowsTheHeaderClicks()
+    {
+        Fill({"b.zip", "C.zip", "a.zip"});
+        List->ClickHeader(0);
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"C.zip", "b.zip", "a.zip"}));
+        QVERIFY(List->header()->isSortIndicatorShown());
+        QCOMPARE(List->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        List->ClickHeader(0);
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "b.zip", "C.zip"}));
+        QCOMPARE(List->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void anotherColumnSortsAscendingByItsSubItem()
+    {
+        List->AppendRow(MakeRow("1.zip", "zeta"));
+        List->AppendRow(MakeRow("2.zip", "Alpha"));
+        List->AppendRow(MakeRow("3.zip", "beta"));
+        List->ClickHeader(0);
+        List->ClickHeader(2);
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"2.zip", "3.zip", "1.zip"}));
+        QCOMPARE(List->header()->sortIndicatorSection(), 2);
+        QCOMPARE(List->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void aRealHeaderClickSortsAndSetsTheArrow()
+    {
+        Fill({"b.zip", "a.zip", "c.zip"});
+        QHeaderView* Header = List->header();
+        const QPoint Middle(Header->sectionViewportPosition(0) + 20, Header->height() / 2);
+        QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Middle);
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
+        QCOMPARE(Header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(Header->sortIndicatorSection(), 0);
+    }
+
+    void sortIgnoresCaseAndKeepsSelectionWithoutEvents()
+    {
+        Fill({"B.zip", "a.zip", "c.zip"});
+        List->SelectRow(0);
+        Seen.clear();
+        List->ClickHeader(0); // descending
+        List->ClickHeader(0); // ascending
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "B.zip", "c.zip"}));
+        QVERIFY(Seen.empty());
+        QCOMPARE(List->Selected(), 1);
+        QCOMPARE(List->currentIndex().row(), 1);
+    }
+
+    void rowsAddedAfterASortGoToTheBottom()
+    {
+        Fill({"b.zip", "c.zip"});
+        List->ClickHeader(0);
+        List->AppendRow(MakeRow("a.zip"));
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
+        List->SetSubItem(0, TFileListRow::SongName, "changed");
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
+    }
+
+    void shortListsChangeOnlyTheArrow()
+    {
+        List->ClickHeader(3);
+        QCOMPARE(List->SortColumn(), 3);
+        QVERIFY(List->SortAscending());
+        Fill({"only.zip"});
+        List->ClickHeader(3);
+        QVERIFY(!List->SortAscending());
+        QCOMPARE(List->Count(), 1);
+    }
+};
+
+QTEST_MAIN(TestFileListView)
+#include "test_filelistview.moc"

@@ -1,0 +1,299 @@
+#include "formfixture.h"
+
+#include <QLabel>
+#include <QMenu>
+
+#include <filesystem>
+
+namespace {
+
+void ActivateWindow(QWidget& Window)
+{
+    Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+}
+
+} // namespace
+
+class TestMainWindowIntake : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshStartShowsAnEmptyDisabledWindow()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        QVERIFY(Form.windowTitle().startsWith("VorskRenamer v0.9.0 build 5") ||
+                Form.windowTitle().startsWith("No Productname "));
+        QCOMPARE(Fixture.List().Count(), 0);
+        for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels}) {
+            QVERIFY(Box->text().isEmpty());
+            QVERIFY(!Box->isEnabled());
+        }
+        for (QPushButton* Button :
+             {Form.btnClearList, Form.btnRenameFiles, Form.btnRemoveRow, Form.btnToggleCheckboxes, Form.btnFlipAuthors})
+            QVERIFY(!Button->isEnabled());
+        QCOMPARE(Form.lblHint->text(), QString("Drag and Drop Files on this form to analyze files"));
+    }
+
+    void controlsCarryTheirNamesCaptionsAndTags()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        const std::pair<QPushButton*, const char*> Buttons[] = {
+            {Form.btnClearList, "Clear List"},
+            {Form.btnToggleCheckboxes, "Toggle Checkbox"},
+            {Form.btnRemoveRow, "Remove Row"},
+            {Form.btnFlipAuthors, "Flip Song/Level Author"},
+            {Form.btnRenameFiles, "Rename Checked Files"},
+        };
+        for (const auto& [Button, Caption] : Buttons)
+            QCOMPARE(Button->text(), QString(Caption));
+        const std::tuple<QLineEdit*, QLabel*, const char*, int> Boxes[] = {
+            {Form.edSongName, Form.lblSongName, "SongName:", 1},
+            {Form.edSongAuthor, Form.lblSongAuthor, "SongAuthor:", 2},
+            {Form.edLevelAuthor, Form.lblLevelAuthor, "LevelAuthor:", 3},
+            {Form.edLevels, Form.lblLevels, "Levels:", 4},
+        };
+        for (const auto& [Box, Label, Caption, Tag] : Boxes) {
+            QCOMPARE(Label->text(), QString(Caption));
+            QCOMPARE(Label->buddy(), Box);
+            QCOMPARE(Box->property("Tag").toInt(), Tag);
+        }
+        const QList<QAction*> Items = Form.popupFilesMenu->actions();
+        QCOMPARE(Items.size(), 3);
+        QCOMPARE(Items[0]->text(), QString("Flip Song Author and Level Author"));
+        QCOMPARE(Items[1]->text(), QString("Remove Row"));
+        QCOMPARE(Items[2]->text(), QString("Toggle Checkbox"));
+        QCOMPARE(Form.findChild<QLineEdit*>("edLevels"), Form.edLevels);
+    }
+
+    void tabVisitsTheControlsInTheirOrder()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        for (QWidget* Control : std::initializer_list<QWidget*>{Form.btnClearList, Form.btnRenameFiles, Form.btnRemoveRow,
+                                                                 Form.btnToggleCheckboxes, Form.btnFlipAuthors,
+                                                                 Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor,
+                                                                 Form.edLevels})
+            Control->setEnabled(true);
+        const std::vector<QWidget*> Expected = {Form.btnRenameFiles, Form.btnRemoveRow, Form.btnClearList,
+                                                Form.edSongName,     Form.edSongAuthor, Form.edLevelAuthor,
+                                                Form.edLevels,       Form.btnToggleCheckboxes, Form.btnFlipAuthors,
+                                                Form.btnRenameFiles};
+        ActivateWindow(Form);
+        Form.btnRenameFiles->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), Form.btnRenameFiles);
+        for (std::size_t Index = 1; Index < Expected.size(); ++Index) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Expected[Index]);
+        }
+        QCOMPARE(Form.lsFiles->focusPolicy() & Qt::TabFocus, 0);
+    }
+
+    void resizeGivesEveryEditBoxAQuarter_data()
+    {
+        QTest::addColumn<int>("ClientWidth");
+        QTest::addColumn<int>("BoxWidth");
+        QTest::newRow("designed width") << 1269 << 313;
+        QTest::newRow("one more") << 1270 << 313;
+        QTest::newRow("two more") << 1271 << 313;
+        QTest::newRow("next step") << 1272 << 314;
+        QTest::newRow("margins only") << 16 << 0;
+        QTest::newRow("truncates toward zero") << 14 << 0;
+        QTest::newRow("negative stored as zero") << 10 << 0;
+    }
+
+    void resizeGivesEveryEditBoxAQuarter()
+    {
+        QFETCH(int, ClientWidth);
+        QFETCH(int, BoxWidth);
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        Form.setMinimumSize(0, 0);
+        Form.resize(ClientWidth, 545);
+        QTRY_COMPARE(Form.width(), ClientWidth);
+        int Left = 8;
+        for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels}) {
+            QCOMPARE(Box->width(), BoxWidth);
+            QCOMPARE(Box->x(), Left);
+            Left += BoxWidth;
+        }
+    }
+
+    void designedLayoutKeepsItsMarginsAndAnchors()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        Form.resize(1269, 545);
+        QTRY_COMPARE(Form.width(), 1269);
+        QCOMPARE(Form.lsFiles->geometry().topLeft(), QPoint(8, 8));
+        QCOMPARE(Form.lsFiles->width(), 1253);
+        QCOMPARE(Form.btnClearList->geometry().bottom() + 1, 545 - 8);
+        QCOMPARE(Form.btnRenameFiles->geometry().right() + 1, 1269 - 8);
+        QCOMPARE(Form.edSongName->geometry().bottom() + 1, Form.btnClearList->y() - 8);
+        QCOMPARE(Form.lblSongName->geometry().bottom() + 1, Form.edSongName->y());
+        QCOMPARE(Form.lsFiles->geometry().bottom() + 1, Form.lblSongName->y() - 8);
+        QCOMPARE(Form.lblLevels->x(), Form.edLevels->x());
+        Form.resize(1500, 700);
+        QTRY_COMPARE(Form.width(), 1500);
+        QCOMPARE(Form.btnRenameFiles->geometry().right() + 1, 1500 - 8);
+        QCOMPARE(Form.btnClearList->geometry().bottom() + 1, 700 - 8);
+        QCOMPARE(Form.edLevels->width(), (1500 - 16) / 4);
+    }
+
+    void dropAppendsPackagesInTheOrderDeliveredAndSkipsTheRest()
+    {
+        TFormFixture Fixture;
+        const std::string NoInfo = Fixture.Files.File("noinfo.zip");
+        WriteTestZip(NoInfo, {{"song.egg", "x"}});
+        const std::string Nested = Fixture.Files.File("nested.zip");
+        WriteTestZip(Nested, {{"Song/info.dat", TestInfoDat("N", "N", "N", {})}});
+        const std::string Picture = Fixture.Files.File("cover.png");
+        WriteTestFile(Picture, "\x89PNG\r\n\x1a\n");
+        const std::string Broken = Fixture.Files.File("broken.zip");
+        WriteTestFile(Broken, "PK\x03\x04 this is not really an archive");
+        const std::string Folder = Fixture.Files.File("folder");
+        std::filesystem::create_directory(Platform::PathFromUtf8(Folder));
+
+        Fixture.Drop({Fixture.Package("c.zip", "Gamma", "Carol"), NoInfo, Picture,
+                      Fixture.Package("a.zip", "Alpha", "Alice"), Folder, Broken, Nested,
+                      Fixture.Package("b.zip", "Beta", "Bob"), Fixture.Files.File("missing.zip")});
+
+        QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"c.zip", "a.zip", "b.zip"}));
+        QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+        QVERIFY(Fixture.Form->btnClearList->isEnabled());
+        QVERIFY(Fixture.Form->btnToggleCheckboxes->isEnabled());
+        QVERIFY(!Fixture.Form->btnRemoveRow->isEnabled());
+        QVERIFY(!Fixture.Form->btnRenameFiles->isEnabled());
+        QVERIFY(TMessageDialog::Answered().empty());
+        QCOMPARE(Fixture.List().Selected(), -1);
+    }
+
+    void workedExampleFillsTheWholeRow()
+    {
+        TFormFixture Fixture;
+        const std::string Path = Fixture.Files.File("1a2b.zip");
+        WriteTestPackage(Path, "{\"_songName\":\"Night Drive\",\"_songAuthorName\":\"Some Artist\",\"_levelAuthorName\":"
+                               "\"Mapper\",\"_x\":[{\"_difficulty\":\"Easy\"},{\"_difficulty\":\"Expert\"}]}");
+        Fixture.Drop({Path});
+        QCOMPARE(Fixture.List().Count(), 1);
+        const TFileListRow& Row = Fixture.List().Row(0);
+        QCOMPARE(Row.Caption, std::string("1a2b.zip"));
+        QCOMPARE(Row.SubItems[TFileListRow::NewFileName], std::string("Some Artist - Night Drive (Easy,Expert).zip"));
+        QCOMPARE(Row.SubItems[TFileListRow::SongName], std::string("Night Drive"));
+        QCOMPARE(Row.SubItems[TFileListRow::SongAuthor], std::string("Some Artist"));
+        QCOMPARE(Row.SubItems[TFileListRow::LevelAuthor], std::string("Mapper"));
+        QCOMPARE(Row.SubItems[TFileListRow::Levels], std::string("Easy,Expert"));
+        QCOMPARE(Row.SubItems[TFileListRow::FullPath], Path);
+        QVERIFY(!Row.Checked);
+    }
+
+    void samePackageTwiceGivesTwoRows()
+    {
+        TFormFixture Fixture;
+        const std::string Path = Fixture.Package("x.zip", "Song", "Author");
+        Fixture.Drop({Path, Path});
+        Fixture.Drop({Path});
+        QCOMPARE(Fixture.List().Count(), 3);
+    }
+
+    void dropOnAnyControlReadsLikeOneOnTheList()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        const std::string Path = Fixture.Package("x.zip", "Song", "Author");
+        for (QWidget* Over : std::initializer_list<QWidget*>{Form.edSongName, Form.edLevels, Form.btnRenameFiles,
+                                                              Form.lblHint, Form.lsFiles->viewport()})
+            Fixture.Drop({Path}, Over);
+        QCOMPARE(Fixture.List().Count(), 5);
+        QVERIFY(Form.edSongName->text().isEmpty());
+    }
+
+    void nonAsciiFileNamesArriveIntact()
+    {
+        TFormFixture Fixture;
+        const std::string Accented = Fixture.Package("Beyoncé – Déjà vu.zip", "Déjà vu", "Beyoncé");
+        const std::string Japanese = Fixture.Package("初音ミク 千本桜.zip", "千本桜", "黒うさP");
+        Fixture.Drop({Accented, Japanese});
+        QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"Beyoncé – Déjà vu.zip", "初音ミク 千本桜.zip"}));
+        QCOMPARE(Fixture.Column(TFileListRow::FullPath), (std::vector<std::string>{Accented, Japanese}));
+        QCOMPARE(Fixture.Column(TFileListRow::NewFileName),
+                 (std::vector<std::string>{"Beyoncé - Déjà vu (Easy).zip", "黒うさP - 千本桜 (Easy).zip"}));
+        const QModelIndex Cell = Fixture.List().model()->index(1, 0);
+        QCOMPARE(Cell.data().toString(), QString::fromUtf8("初音ミク 千本桜.zip"));
+    }
+
+    void noScratchFileIsLeftBehind()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("x.zip", "Song", "Author")});
+        for (const auto& Entry : std::filesystem::recursive_directory_iterator(Fixture.Temp.Path()))
+            QVERIFY2(!Entry.is_regular_file(), Entry.path().c_str());
+        Fixture.Form.reset();
+        QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
+    }
+
+    void anUncreatableTemporaryFolderIsShownAsAnError()
+    {
+        TFormFixture Fixture;
+        const std::string Blocker = Fixture.Files.File("blocker");
+        WriteTestFile(Blocker, "a file where a folder should be");
+        qputenv("TEMP", QByteArray::fromStdString(Blocker + "/sub"));
+        TMessageDialog::AnswerNext(QMessageBox::Ok);
+        const std::string First = Fixture.Package("a.zip", "A", "A");
+        Fixture.Drop({First, Fixture.Package("b.zip", "B", "B")});
+        QCOMPARE(TMessageDialog::Answered().size(), std::size_t(1));
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().front();
+        QCOMPARE(Shown.Title, QString("test_mainwindow_intake"));
+        QCOMPARE(Shown.Icon, QMessageBox::Critical);
+        QCOMPARE(Shown.Buttons, QMessageBox::Ok | QMessageBox::Abort);
+        QCOMPARE(Shown.DefaultButton, QMessageBox::Ok);
+        QCOMPARE(Shown.EscapeButton, QMessageBox::Ok);
+        QVERIFY(Shown.Text.contains(QString::fromStdString(Blocker)));
+        QVERIFY(Shown.Text.endsWith(".\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program."));
+        // The rest of the drop was not read and the state was not refreshed.
+        QCOMPARE(Fixture.List().Count(), 0);
+        QVERIFY(!Fixture.Form->btnClearList->isEnabled());
+        QVERIFY(Fixture.ExitCodes.empty());
+    }
+
+    void abortEndsTheProgram()
+    {
+        TFormFixture Fixture;
+        const std::string Blocker = Fixture.Files.File("blocker");
+        WriteTestFile(Blocker, "x");
+        qputenv("TEMP", QByteArray::fromStdString(Blocker + "/sub"));
+        TMessageDialog::AnswerNext(QMessageBox::Abort);
+        Fixture.Drop({Fixture.Package("a.zip", "A", "A")});
+        QCOMPARE(Fixture.ExitCodes, std::vector<int>{0});
+    }
+
+    void anErrorWhileTheDialogIsOpenEndsTheProgram()
+    {
+        TFormFixture Fixture;
+        TMessageDialog::AnswerNext(QMessageBox::Ok);
+        THandlerGuard::Run(Fixture.Form.get(), [] {
+            // The handler fails; while its dialog is open another one fails.
+            throw std::runtime_error("first");
+        });
+        QCOMPARE(TMessageDialog::Answered().back().Text,
+                 QString("first.\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program."));
+        QVERIFY(Fixture.ExitCodes.empty());
+
+        bool SecondShown = false;
+        QTimer::singleShot(0, [&] {
+            THandlerGuard::Run(Fixture.Form.get(), [] { throw std::runtime_error("second"); });
+            SecondShown = true;
+            for (QWidget* Window : QApplication::topLevelWidgets())
+                if (auto* Box = qobject_cast<QMessageBox*>(Window))
+                    Box->done(QMessageBox::Ok);
+        });
+        THandlerGuard::Run(Fixture.Form.get(), [] { throw std::runtime_error("first again"); });
+        QVERIFY(SecondShown);
+        QCOMPARE(Fixture.ExitCodes, std::vector<int>{0});
+    }
+};
+
+QTEST_MAIN(TestMainWindowIntake)
+#include "test_mainwindow_intake.moc"
