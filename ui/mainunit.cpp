@@ -19,11 +19,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 TVorskForm* VorskForm = nullptr;
@@ -51,6 +54,30 @@ std::string ToUtf8(const QString& Text)
 QString DialogText(const std::string& Text)
 {
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+int ProgressDelay = 500;
+
+std::unique_ptr<QProgressDialog> MakeDropProgressDialog(QWidget* Parent, int Total)
+{
+    auto Progress = std::make_unique<QProgressDialog>(Parent);
+    Progress->setWindowTitle(QStringLiteral("VorskRenamer"));
+    Progress->setWindowModality(Qt::ApplicationModal);
+    Progress->setCancelButtonText(QStringLiteral("Cancel"));
+    Progress->setRange(0, Total);
+    Progress->setMinimumDuration(0);
+    Progress->setAutoReset(false);
+    Progress->setAutoClose(false);
+    Progress->setMinimumWidth(480);
+    return Progress;
+}
+
+QString DropProgressText(int Index, int Total, const std::string& FileName)
+{
+    return QStringLiteral("Reading song packages: %1 of %2\n%3")
+        .arg(Index)
+        .arg(Total)
+        .arg(ToQString(FileNamePart(FileName)));
 }
 
 TNotRenamedReason NotRenamedReason(Platform::TRenameResult Result)
@@ -282,18 +309,47 @@ void TVorskForm::dropEvent(QDropEvent* Event)
     Event->acceptProposedAction();
     // The drag source waits until the drop returns; reading the packages
     // after it has let go keeps the desktop responsive.
-    QMetaObject::invokeMethod(
-        this,
-        [this, FileNames = std::move(FileNames)] {
-            THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
-        },
-        Qt::QueuedConnection);
+    PendingDrops_.push_back(std::move(FileNames));
+    QMetaObject::invokeMethod(this, &TVorskForm::ReadPendingDrops, Qt::QueuedConnection);
+}
+
+// The progress dialog lets events through while a drop is read; a drop that
+// arrived just before must wait its turn, so handlers still run one at a time.
+void TVorskForm::ReadPendingDrops()
+{
+    if (ReadingDrops_)
+        return;
+    ReadingDrops_ = true;
+    while (!PendingDrops_.empty()) {
+        const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
+        PendingDrops_.pop_front();
+        THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
+    }
+    ReadingDrops_ = false;
+}
+
+void TVorskForm::SetProgressDelay(int Milliseconds)
+{
+    ProgressDelay = Milliseconds;
 }
 
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
 {
-    for (const std::string& FileName : FileNames)
-        GetFileSongTitle(FileName);
+    QElapsedTimer Elapsed;
+    Elapsed.start();
+    std::unique_ptr<QProgressDialog> Progress;
+    const int Total = static_cast<int>(FileNames.size());
+    for (int Index = 0; Index < Total; ++Index) {
+        if (!Progress && Elapsed.elapsed() >= ProgressDelay)
+            Progress = MakeDropProgressDialog(this, Total);
+        if (Progress) {
+            Progress->setLabelText(DropProgressText(Index, Total, FileNames[static_cast<std::size_t>(Index)]));
+            Progress->setValue(Index); // lets the window repaint and Cancel be pressed
+            if (Progress->wasCanceled())
+                break;
+        }
+        GetFileSongTitle(FileNames[static_cast<std::size_t>(Index)]);
+    }
     SetButtons();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // Removes the scratch folder now; used when the program must end at once.
     void RemoveScratchFolder() noexcept;
 
+    // How long a drop reads before it shows its progress dialog.
+    static void SetProgressDelay(int Milliseconds);
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -80,8 +84,11 @@ private:
     void PlaceAnchoredControls();
     void PlaceEditRow();
     void PlaceOnScreen();
+    void ReadPendingDrops();
 
     Platform::TScratchFolder ScratchFolder_;
+    std::deque<std::vector<std::string>> PendingDrops_;
+    bool ReadingDrops_ = false;
 };
 
 // The main window, created at start-up.

@@ -1,0 +1,203 @@
+#include "formfixture.h"
+
+#include <filesystem>
+
+namespace {
+
+bool Exists(const std::string& Path)
+{
+    return std::filesystem::exists(Platform::PathFromUtf8(Path));
+}
+
+} // namespace
+
+class TestMainWindowRename : public QObject {
+    Q_OBJECT
+
+    static void CheckAll(TFormFixture& Fixture)
+    {
+        for (int Row = 0; Row < Fixture.List().Count(); ++Row)
+            Fixture.List().SetChecked(Row, true);
+    }
+
+private slots:
+    void checkedFilesAreRenamedInPlaceAndCounted()
+    {
+        TFormFixture Fixture;
+        const std::string A = Fixture.Package("1a2f.zip", "Night Drive", "Some Artist", "Mapper", {"Easy", "Expert"});
+        const std::string B = Fixture.Package("7c3d.ZIP", "Title", "Artist", "Mapper", {});
+        const std::string C = Fixture.Package("b00b", "Song", "Band", "Mapper", {"Hard"});
+        const std::string Left = Fixture.Package("left.zip", "Left", "Alone");
+        Fixture.Drop({A, B, C, Left});
+        CheckAll(Fixture);
+        Fixture.List().SetChecked(3, false);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(Fixture.Form->btnRenameFiles);
+
+        QVERIFY(Exists(Fixture.Files.File("Some Artist - Night Drive (Easy,Expert).zip")));
+        QVERIFY(Exists(Fixture.Files.File("Artist - Title.ZIP")));
+        QVERIFY(Exists(Fixture.Files.File("Band - Song (Hard)")));
+        QVERIFY(!Exists(A) && !Exists(B) && !Exists(C));
+        QVERIFY(Exists(Left));
+
+        QCOMPARE(TMessageDialog::Answered().size(), std::size_t(1));
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().front();
+        QCOMPARE(Shown.Title, QString("VorskRenamer"));
+        QCOMPARE(Shown.Icon, QMessageBox::Question);
+        QCOMPARE(Shown.Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Shown.DefaultButton, QMessageBox::Yes);
+        QCOMPARE(Shown.Text, QString("3 Files have been renamed.\n\nWould you like to clear the selected files from the "
+                                     "list?\n(eg. remove the checked files from the lists)"));
+        QVERIFY(Shown.Details.isEmpty());
+        // No keeps the list as it was, checkboxes included; the rows keep their old paths.
+        QCOMPARE(Fixture.List().Count(), 4);
+        QCOMPARE(Fixture.Column(TFileListRow::FullPath), (std::vector<std::string>{A, B, C, Left}));
+        for (int Row = 0; Row < 3; ++Row)
+            QVERIFY(Fixture.List().Checked(Row));
+    }
+
+    void renamingAgainFindsNoFileAndCountsZero()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("x.zip", "Song", "Author")});
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        const TMessageDialogRequest& Second = TMessageDialog::Answered().back();
+        QVERIFY(Second.Text.startsWith("0 Files have been renamed."));
+        QCOMPARE(Second.Details, QString("x.zip: not renamed, the file is no longer there (moved, renamed or deleted)."));
+        QVERIFY(Exists(Fixture.Files.File("Author - Song (Easy).zip")));
+    }
+
+    void theUpperOfTwoRowsWithOneTargetWinsAndTheOtherFileIsUntouched()
+    {
+        TFormFixture Fixture;
+        const std::string First = Fixture.Package("first.zip", "Same", "Name");
+        const std::string Second = Fixture.Package("second.zip", "Same", "Name");
+        const std::string SecondBytes = ReadTestFile(Second);
+        const std::string FirstBytes = ReadTestFile(First);
+        Fixture.Drop({First, Second});
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        const std::string Target = Fixture.Files.File("Name - Same (Easy).zip");
+        QCOMPARE(ReadTestFile(Target), FirstBytes);
+        QCOMPARE(ReadTestFile(Second), SecondBytes);
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
+        QVERIFY(Shown.Text.startsWith("1 Files have been renamed."));
+        QCOMPARE(Shown.Details, QString("second.zip: not renamed, a file named \"Name - Same (Easy).zip\" already exists "
+                                        "in its folder."));
+    }
+
+    void anExistingTargetIsNeverReplaced()
+    {
+        TFormFixture Fixture;
+        const std::string Package = Fixture.Package("x.zip", "Song", "Author");
+        Fixture.Drop({Package});
+        const std::string Target = Fixture.Files.File("Author - Song (Easy).zip");
+        WriteTestFile(Target, "the user's own file");
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QCOMPARE(ReadTestFile(Target), std::string("the user's own file"));
+        QVERIFY(Exists(Package));
+    }
+
+    void aNameWithAFolderSeparatorIsNotApplied()
+    {
+        TFormFixture Fixture;
+        const std::string Slash = Fixture.Package("slash.zip", "Why?", "Left/Right");
+        const std::string Backslash = Fixture.Package("backslash.zip", "Up\\Down", "Band");
+        const std::string Plain = Fixture.Package("plain.zip", "Song", "Band");
+        Fixture.Drop({Slash, Backslash, Plain});
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::NewFileName), std::string("Left/Right - Why? (Easy).zip"));
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QVERIFY(Exists(Slash) && Exists(Backslash));
+        QVERIFY(!std::filesystem::exists(Fixture.Files.Path() / "Left"));
+        QVERIFY(Exists(Fixture.Files.File("Band - Song (Easy).zip")));
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
+        QVERIFY(Shown.Text.startsWith("1 Files have been renamed."));
+        QVERIFY(Shown.Details.contains("slash.zip: not renamed, the new name \"Left/Right - Why? (Easy).zip\" holds a "
+                                       "folder separator"));
+        QVERIFY(Shown.Details.contains("backslash.zip: not renamed"));
+    }
+
+    void yesRemovesExactlyTheCheckedRowsAndKeepsTheOthersInOrder()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "A", "A"), Fixture.Package("b.zip", "B", "B"),
+                      Fixture.Package("c.zip", "C", "C"), Fixture.Package("d.zip", "D", "D"),
+                      Fixture.Package("e.zip", "E", "E")});
+        for (int Row : {0, 2, 3})
+            Fixture.List().SetChecked(Row, true);
+        Fixture.Form->lsFiles->SelectRow(2);
+        QVERIFY(Fixture.Form->edSongName->isEnabled());
+        TMessageDialog::AnswerNext(QMessageBox::Yes);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"b.zip", "e.zip"}));
+        // The selected row went, so the boxes were emptied while it was deleted.
+        QVERIFY(Fixture.Form->edSongName->text().isEmpty());
+        QVERIFY(!Fixture.Form->edSongName->isEnabled());
+        QCOMPARE(Fixture.List().Selected(), -1);
+        // The state was computed while rows 0 to 2 still counted: row 0 was checked.
+        QVERIFY(Fixture.Form->btnRenameFiles->isEnabled());
+        QVERIFY(Exists(Fixture.Files.File("A - A (Easy).zip")));
+        QVERIFY(Exists(Fixture.Files.File("b.zip")));
+    }
+
+    void nothingCheckedShowsItsOwnDialogAndChangesNothing()
+    {
+        TFormFixture Fixture;
+        const std::string Package = Fixture.Package("x.zip", "Song", "Author");
+        Fixture.Drop({Package});
+        TMessageDialog::AnswerNext(QMessageBox::Ok);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QVERIFY(Exists(Package));
+        QCOMPARE(Fixture.List().Count(), 1);
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
+        QCOMPARE(Shown.Title, QString("VorskRenamer"));
+        QCOMPARE(Shown.Icon, QMessageBox::Information);
+        QCOMPARE(Shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(Shown.Text, QString("You have not checked any files you would like to rename.\n\nPlease check at least "
+                                     "one file and try again."));
+    }
+
+    void rowsAreRenamedInDisplayOrderAfterASort()
+    {
+        TFormFixture Fixture;
+        const std::string A = Fixture.Package("a.zip", "Same", "Name");
+        const std::string B = Fixture.Package("b.zip", "Same", "Name");
+        const std::string BBytes = ReadTestFile(B);
+        Fixture.Drop({A, B});
+        Fixture.List().ClickHeader(0); // b.zip now first
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QCOMPARE(ReadTestFile(Fixture.Files.File("Name - Same (Easy).zip")), BBytes);
+        QVERIFY(Exists(A));
+    }
+
+    void escapeOnTheRealDialogKeepsTheList()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("x.zip", "Song", "Author")});
+        CheckAll(Fixture);
+        QTimer::singleShot(0, [] {
+            for (QWidget* Window : QApplication::topLevelWidgets())
+                if (auto* Box = qobject_cast<QMessageBox*>(Window)) {
+                    QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::Yes));
+                    QTest::keyClick(Box, Qt::Key_Escape);
+                }
+        });
+        Fixture.Form->btnRenameFilesClick(nullptr);
+        QCOMPARE(Fixture.List().Count(), 1);
+        QVERIFY(Fixture.List().Checked(0));
+    }
+};
+
+QTEST_MAIN(TestMainWindowRename)
+#include "test_mainwindow_rename.moc"
