@@ -1,0 +1,176 @@
+#include "formfixture.h"
+
+#include <QMenu>
+
+namespace {
+
+// The enabled state of the five buttons, in the order
+// Clear List, Toggle Checkbox, Remove Row, Flip, Rename.
+std::vector<bool> Buttons(TVorskForm& Form)
+{
+    return {Form.btnClearList->isEnabled(), Form.btnToggleCheckboxes->isEnabled(), Form.btnRemoveRow->isEnabled(),
+            Form.btnFlipAuthors->isEnabled(), Form.btnRenameFiles->isEnabled()};
+}
+
+std::vector<bool> Checks(TFormFixture& Fixture)
+{
+    std::vector<bool> Marks;
+    for (int Row = 0; Row < Fixture.List().Count(); ++Row)
+        Marks.push_back(Fixture.List().Checked(Row));
+    return Marks;
+}
+
+using TStates = std::vector<bool>;
+
+} // namespace
+
+class TestMainWindowCommands : public QObject {
+    Q_OBJECT
+
+    static void DropThree(TFormFixture& Fixture)
+    {
+        Fixture.Drop({Fixture.Package("a.zip", "A", "A"), Fixture.Package("b.zip", "B", "B"),
+                      Fixture.Package("c.zip", "C", "C")});
+    }
+
+    static void OpenAndCloseContextMenu(TVorskForm& Form)
+    {
+        Form.popupFilesMenu->popup(Form.mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(Form.popupFilesMenu->isVisible());
+        Form.popupFilesMenu->close();
+    }
+
+private slots:
+    void freshStateAndTheContextMenu()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
+        OpenAndCloseContextMenu(Form);
+        QVERIFY(!Form.menuitemFlipAuthors->isEnabled());
+        QVERIFY(Form.MenuItemRemoveRow->isEnabled());
+        QVERIFY(Form.MenuItemToggleCheckbox->isEnabled());
+        DropThree(Fixture);
+        QCOMPARE(Buttons(Form), (TStates{true, true, false, false, false}));
+        Form.lsFiles->SelectRow(1);
+        OpenAndCloseContextMenu(Form);
+        QVERIFY(Form.menuitemFlipAuthors->isEnabled());
+        QCOMPARE(Buttons(Form), (TStates{true, true, true, true, false}));
+    }
+
+    void toggleInvertsEachRowAndLeavesTheButtonsAlone()
+    {
+        TFormFixture Fixture;
+        DropThree(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.btnToggleCheckboxesClick(Form.btnToggleCheckboxes);
+        QCOMPARE(Checks(Fixture), (std::vector<bool>{true, true, true}));
+        // Rename stays disabled until the next refresh.
+        QVERIFY(!Form.btnRenameFiles->isEnabled());
+        Form.lsFiles->SelectRow(0);
+        QVERIFY(Form.btnRenameFiles->isEnabled());
+
+        Fixture.List().SetChecked(1, false);
+        Form.btnToggleCheckboxesClick(nullptr);
+        QCOMPARE(Checks(Fixture), (std::vector<bool>{false, true, false}));
+    }
+
+    void menuToggleInvertsOnlyTheSelectedRow()
+    {
+        TFormFixture Fixture;
+        DropThree(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.MenuItemToggleCheckbox->trigger();
+        QCOMPARE(Checks(Fixture), (std::vector<bool>{false, false, false}));
+        Form.lsFiles->SelectRow(1);
+        Form.MenuItemToggleCheckbox->trigger();
+        QCOMPARE(Checks(Fixture), (std::vector<bool>{false, true, false}));
+        QVERIFY(!Form.btnRenameFiles->isEnabled());
+    }
+
+    void removeRowWithoutSelectionRemovesNothingButRefreshes()
+    {
+        TFormFixture Fixture;
+        DropThree(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Fixture.List().SetChecked(2, true);
+        Form.MenuItemRemoveRow->trigger();
+        QCOMPARE(Fixture.List().Count(), 3);
+        QCOMPARE(Buttons(Form), (TStates{true, true, false, false, true}));
+    }
+
+    void removingTheOnlyCheckedRowCountsItWhileItGoes()
+    {
+        TFormFixture Fixture;
+        DropThree(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Fixture.List().SetChecked(1, true);
+        Form.lsFiles->SelectRow(1);
+        std::vector<bool> RenameEnabledDuring;
+        connect(Form.lsFiles, &TFileListView::SelectItem, this,
+                [&](int, bool) { RenameEnabledDuring.push_back(Form.btnRenameFiles->isEnabled()); });
+        Form.btnRemoveRow->click();
+        QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"a.zip", "c.zip"}));
+        QCOMPARE(RenameEnabledDuring, std::vector<bool>{true});
+        QCOMPARE(Buttons(Form), (TStates{true, true, false, false, false}));
+        QVERIFY(Form.edSongName->text().isEmpty());
+        QVERIFY(!Form.edSongName->isEnabled());
+        QCOMPARE(Fixture.List().Selected(), -1);
+    }
+
+    void removingTheLastRowDisablesEverything()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "A", "A")});
+        TVorskForm& Form = *Fixture.Form;
+        Form.lsFiles->SelectRow(0);
+        Form.MenuItemRemoveRow->trigger();
+        QCOMPARE(Fixture.List().Count(), 0);
+        QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
+        QVERIFY(!Form.edLevels->isEnabled());
+    }
+
+    void clearListReportsTheSelectedRowWithTheRowsAboveIt()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "A", "A"), Fixture.Package("b.zip", "B", "B"),
+                      Fixture.Package("c.zip", "C", "C"), Fixture.Package("d.zip", "D", "D"),
+                      Fixture.Package("e.zip", "E", "E")});
+        TVorskForm& Form = *Fixture.Form;
+        Fixture.List().SetChecked(4, true);
+        Fixture.List().SetChecked(1, true);
+        Form.lsFiles->SelectRow(2);
+        std::vector<std::pair<int, bool>> AtDeselection; // rows left, Rename enabled
+        connect(Form.lsFiles, &TFileListView::SelectItem, this, [&](int, bool) {
+            AtDeselection.push_back({Fixture.List().Count(), Form.btnRenameFiles->isEnabled()});
+            QVERIFY(Form.edSongName->text().isEmpty());
+        });
+        Form.btnClearList->click();
+        // Rows d and e were gone; a, b, c counted, b checked.
+        QCOMPARE(AtDeselection, (std::vector<std::pair<int, bool>>{{3, true}}));
+        QCOMPARE(Fixture.List().Count(), 0);
+        QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
+    }
+
+    void renameCleanUpLeavesTheStateOfTheLastRefresh()
+    {
+        TFormFixture Fixture;
+        DropThree(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.btnToggleCheckboxesClick(nullptr);
+        Form.lsFiles->SelectRow(0); // refresh: Rename enabled
+        Form.lsFiles->SelectRow(-1);
+        TMessageDialog::AnswerNext(QMessageBox::Yes);
+        Form.btnRenameFiles->click();
+        QCOMPARE(Fixture.List().Count(), 0);
+        QCOMPARE(Buttons(Form), (TStates{true, true, false, false, true}));
+        TMessageDialog::AnswerNext(QMessageBox::Ok);
+        Form.btnRenameFiles->click();
+        QVERIFY(TMessageDialog::Answered().back().Text.startsWith("You have not checked any files"));
+        Form.btnClearList->click();
+        QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
+    }
+};
+
+QTEST_MAIN(TestMainWindowCommands)
+#include "test_mainwindow_commands.moc"

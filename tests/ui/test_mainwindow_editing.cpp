@@ -1,0 +1,166 @@
+#include "formfixture.h"
+
+#include <QSignalSpy>
+
+class TestMainWindowEditing : public QObject {
+    Q_OBJECT
+
+    static void DropTwo(TFormFixture& Fixture)
+    {
+        Fixture.Drop({Fixture.Package("one.zip", "First Song", "First Artist", "First Mapper", {"Easy", "Hard"}),
+                      Fixture.Package("two.zip", "Second Song", "Second Artist", "Second Mapper", {"Expert"})});
+    }
+
+    static std::string NewFileName(TFormFixture& Fixture, int Row = 0)
+    {
+        return Fixture.List().SubItem(Row, TFileListRow::NewFileName);
+    }
+
+private slots:
+    void lineEditRaisesItsChangeEventOnlyForADifferentTextAndAtOnce()
+    {
+        QLineEdit Box;
+        QSignalSpy Changed(&Box, &QLineEdit::textChanged);
+        Box.setText("abc");
+        QCOMPARE(Changed.size(), 1); // raised before setText returned
+        Box.setText("abc");
+        QCOMPARE(Changed.size(), 1);
+        Box.setText(QString());
+        Box.setText(QStringLiteral(""));
+        QCOMPARE(Changed.size(), 2);
+    }
+
+    void selectingFillsAndEnablesTheBoxesAndDeselectingEmptiesThem()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.lsFiles->SelectRow(1);
+        QCOMPARE(Form.edSongName->text(), QString("Second Song"));
+        QCOMPARE(Form.edSongAuthor->text(), QString("Second Artist"));
+        QCOMPARE(Form.edLevelAuthor->text(), QString("Second Mapper"));
+        QCOMPARE(Form.edLevels->text(), QString("Expert"));
+        for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels})
+            QVERIFY(Box->isEnabled());
+        QVERIFY(Form.btnRemoveRow->isEnabled());
+        QVERIFY(Form.btnFlipAuthors->isEnabled());
+
+        // Moving to another row leaves the cells of both rows as they were.
+        Form.lsFiles->SelectRow(0);
+        QCOMPARE(Form.edSongName->text(), QString("First Song"));
+        QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"First Song", "Second Song"}));
+        QCOMPARE(Fixture.Column(TFileListRow::Levels), (std::vector<std::string>{"Easy,Hard", "Expert"}));
+
+        Form.lsFiles->SelectRow(-1);
+        for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels}) {
+            QVERIFY(Box->text().isEmpty());
+            QVERIFY(!Box->isEnabled());
+        }
+        QVERIFY(!Form.btnRemoveRow->isEnabled());
+        QVERIFY(!Form.btnFlipAuthors->isEnabled());
+        QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"First Song", "Second Song"}));
+    }
+
+    void typingWritesIntoTheSelectedRow_data()
+    {
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<int>("SubItem");
+        QTest::addColumn<QString>("Typed");
+        QTest::addColumn<QString>("ExpectedNewFileName");
+        QTest::newRow("song author") << "edSongAuthor" << 2 << "X" << "First ArtistX - First Song (Easy,Hard).zip";
+        QTest::newRow("song name") << "edSongName" << 1 << "!" << "First Artist - First Song! (Easy,Hard).zip";
+        QTest::newRow("level author leaves the name") << "edLevelAuthor" << 3 << "Z"
+                                                      << "First Artist - First Song (Easy,Hard).zip";
+        QTest::newRow("levels") << "edLevels" << 4 << ",Expert" << "First Artist - First Song (Easy,Hard,Expert).zip";
+    }
+
+    void typingWritesIntoTheSelectedRow()
+    {
+        QFETCH(QString, Box);
+        QFETCH(int, SubItem);
+        QFETCH(QString, Typed);
+        QFETCH(QString, ExpectedNewFileName);
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        Fixture.Form->lsFiles->SelectRow(0);
+        auto* Edit = Fixture.Form->findChild<QLineEdit*>(Box);
+        const std::string Before = Fixture.List().SubItem(0, SubItem);
+        Edit->end(false);
+        QTest::keyClicks(Edit, Typed);
+        QCOMPARE(Fixture.List().SubItem(0, SubItem), Before + Typed.toStdString());
+        QCOMPARE(QString::fromStdString(NewFileName(Fixture)), ExpectedNewFileName);
+        QCOMPARE(NewFileName(Fixture, 1), std::string("Second Artist - Second Song (Expert).zip"));
+    }
+
+    void everyKeystrokeRecomposesTheName()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.Form->edSongAuthor->clear();
+        QCOMPARE(NewFileName(Fixture), std::string(" - First Song (Easy,Hard).zip"));
+        QTest::keyClicks(Fixture.Form->edSongAuthor, "A");
+        QCOMPARE(NewFileName(Fixture), std::string("A - First Song (Easy,Hard).zip"));
+        QTest::keyClicks(Fixture.Form->edSongAuthor, "b");
+        QCOMPARE(NewFileName(Fixture), std::string("Ab - First Song (Easy,Hard).zip"));
+        Fixture.Form->edLevels->clear();
+        QCOMPARE(NewFileName(Fixture), std::string("Ab - First Song.zip"));
+    }
+
+    void aBoxChangeWithoutSelectionDoesNothing()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        Fixture.Form->edSongName->setText("typed with nothing selected");
+        Fixture.Form->edChangeEditbox(Fixture.Form->edSongName);
+        QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"First Song", "Second Song"}));
+        // A sender that is no edit box is ignored too.
+        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.Form->edChangeEditbox(Fixture.Form->btnClearList);
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("First Song"));
+    }
+
+    void flipSwapsTheAuthorsButNotTheBoxes()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.lsFiles->SelectRow(0);
+        Form.btnFlipAuthorsClick(Form.btnFlipAuthors);
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First Mapper"));
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::LevelAuthor), std::string("First Artist"));
+        QCOMPARE(NewFileName(Fixture), std::string("First Mapper - First Song (Easy,Hard).zip"));
+        QCOMPARE(Form.edSongAuthor->text(), QString("First Artist"));
+        QCOMPARE(Form.edLevelAuthor->text(), QString("First Mapper"));
+
+        Form.menuitemFlipAuthorsClick(Form.menuitemFlipAuthors);
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First Artist"));
+        QCOMPARE(NewFileName(Fixture), std::string("First Artist - First Song (Easy,Hard).zip"));
+    }
+
+    void typingAfterAFlipBringsTheOtherBoxInLine()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        TVorskForm& Form = *Fixture.Form;
+        Form.lsFiles->SelectRow(0);
+        Form.btnFlipAuthorsClick(nullptr);
+        Form.edSongAuthor->end(false);
+        QTest::keyClicks(Form.edSongAuthor, "X");
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First ArtistX"));
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::LevelAuthor), std::string("First Artist"));
+        QCOMPARE(Form.edLevelAuthor->text(), QString("First Artist"));
+        QCOMPARE(NewFileName(Fixture), std::string("First ArtistX - First Song (Easy,Hard).zip"));
+    }
+
+    void flipWithoutSelectionChangesNothing()
+    {
+        TFormFixture Fixture;
+        DropTwo(Fixture);
+        Fixture.Form->btnFlipAuthorsClick(nullptr);
+        QCOMPARE(Fixture.Column(TFileListRow::SongAuthor), (std::vector<std::string>{"First Artist", "Second Artist"}));
+    }
+};
+
+QTEST_MAIN(TestMainWindowEditing)
+#include "test_mainwindow_editing.moc"
