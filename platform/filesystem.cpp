@@ -1,8 +1,5 @@
 #include "filesystem.h"
 
-#include "fileerror.h"
-
-#include <cstdlib>
 #include <system_error>
 
 namespace Platform {
@@ -37,12 +34,6 @@ bool FileExists(const std::string& Utf8Path)
     std::error_code Error;
     const auto Status = std::filesystem::status(PathFromUtf8(Utf8Path), Error);
     return !Error && std::filesystem::exists(Status) && !std::filesystem::is_directory(Status);
-}
-
-void RemoveFile(const std::string& Utf8Path) noexcept
-{
-    std::error_code Ignored;
-    std::filesystem::remove(PathFromUtf8(Utf8Path), Ignored);
 }
 
 } // namespace Platform

@@ -20,6 +20,7 @@ struct TRenameOutcome {
 
 // Renames a file without ever replacing an existing one, atomically: a file
 // that appears at the target at any moment before the call is left alone.
+// A folder at the source path is not renamed (Refused).
 TRenameOutcome RenameFileNoReplace(const std::string& SourceUtf8Path, const std::string& TargetUtf8Path);
 
 } // namespace Platform

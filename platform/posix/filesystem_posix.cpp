@@ -47,6 +47,12 @@ std::string TemporaryFolder()
     return "/tmp";
 }
 
+// unlink, unlike std::filesystem::remove, leaves an empty folder of that name.
+void RemoveFile(const std::string& Utf8Path) noexcept
+{
+    ::unlink(Utf8Path.c_str());
+}
+
 std::string ReadWholeFile(const std::string& Utf8Path)
 {
     TDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -77,6 +83,9 @@ void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
     TDescriptor File(::open(Utf8Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (File.Get() < 0)
         ThrowFileError("Unable to create file", Utf8Path, errno);
+    // A file that was already there keeps its mode through O_CREAT.
+    if (::fchmod(File.Get(), 0600) != 0)
+        ThrowFileError("Unable to restrict file", Utf8Path, errno);
     while (!Data.empty()) {
         const ssize_t Count = ::write(File.Get(), Data.data(), Data.size());
         if (Count < 0) {

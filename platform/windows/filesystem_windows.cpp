@@ -1,0 +1,116 @@
+#include "filesystem.h"
+
+#include "fileerror.h"
+#include "widetext.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+namespace {
+
+[[noreturn]] void ThrowFileError(const char* What, const std::string& Utf8Path, DWORD ErrorCode)
+{
+    throw TFileError(std::string(What) + " \"" + Utf8Path + "\": " + SystemErrorText(ErrorCode));
+}
+
+// Closes the handle on every way out.
+class THandle {
+public:
+    explicit THandle(HANDLE Handle) : Handle_(Handle) {}
+    ~THandle()
+    {
+        if (Handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(Handle_);
+    }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    HANDLE Get() const { return Handle_; }
+
+private:
+    HANDLE Handle_;
+};
+
+std::wstring EnvironmentValue(const wchar_t* Name)
+{
+    const DWORD Size = ::GetEnvironmentVariableW(Name, nullptr, 0);
+    if (Size == 0)
+        return {};
+    std::wstring Value(Size, L'\0');
+    const DWORD Length = ::GetEnvironmentVariableW(Name, Value.data(), Size);
+    if (Length == 0 || Length >= Size)
+        return {};
+    Value.resize(Length);
+    return Value;
+}
+
+std::wstring SystemTemporaryFolder()
+{
+    wchar_t Buffer[MAX_PATH + 1];
+    const DWORD Length = ::GetTempPathW(MAX_PATH + 1, Buffer);
+    if (Length == 0 || Length > MAX_PATH)
+        return {};
+    return std::wstring(Buffer, Length);
+}
+
+// Other readers are let in, other writers kept out while the file is open.
+HANDLE OpenShared(const std::string& Utf8Path, DWORD Access, DWORD Disposition)
+{
+    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), Access, FILE_SHARE_READ, nullptr, Disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+std::string TemporaryFolder()
+{
+    for (const wchar_t* Name : {L"TEMP", L"TMP"}) {
+        const std::wstring Value = EnvironmentValue(Name);
+        if (!Value.empty())
+            return Utf8FromWide(Value);
+    }
+    return Utf8FromWide(SystemTemporaryFolder());
+}
+
+// DeleteFileW, unlike std::filesystem::remove, leaves an empty folder of that name.
+void RemoveFile(const std::string& Utf8Path) noexcept
+{
+    ::DeleteFileW(WideFromUtf8(Utf8Path).c_str());
+}
+
+std::string ReadWholeFile(const std::string& Utf8Path)
+{
+    THandle File(OpenShared(Utf8Path, GENERIC_READ, OPEN_EXISTING));
+    if (File.Get() == INVALID_HANDLE_VALUE)
+        ThrowFileError("Unable to open file", Utf8Path, ::GetLastError());
+    std::string Content;
+    LARGE_INTEGER Size {};
+    if (::GetFileSizeEx(File.Get(), &Size) && Size.QuadPart > 0)
+        Content.reserve(static_cast<std::size_t>(Size.QuadPart));
+    char Buffer[65536];
+    for (;;) {
+        DWORD Count = 0;
+        if (!::ReadFile(File.Get(), Buffer, sizeof Buffer, &Count, nullptr))
+            ThrowFileError("Unable to read file", Utf8Path, ::GetLastError());
+        if (Count == 0)
+            break;
+        Content.append(Buffer, Count);
+    }
+    return Content;
+}
+
+void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
+{
+    THandle File(OpenShared(Utf8Path, GENERIC_WRITE, CREATE_ALWAYS));
+    if (File.Get() == INVALID_HANDLE_VALUE)
+        ThrowFileError("Unable to create file", Utf8Path, ::GetLastError());
+    while (!Data.empty()) {
+        const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Data.size(), 1u << 30));
+        DWORD Count = 0;
+        if (!::WriteFile(File.Get(), Data.data(), Chunk, &Count, nullptr))
+            ThrowFileError("Unable to write file", Utf8Path, ::GetLastError());
+        Data.remove_prefix(Count);
+    }
+}
+
+} // namespace Platform

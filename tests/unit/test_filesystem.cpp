@@ -1,0 +1,121 @@
+#include "filesystem.h"
+
+#include "fileerror.h"
+#include "scopedenvironment.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TTemporaryFolderCase {
+    const char* Name;
+    std::optional<std::string> Temp;
+    std::optional<std::string> Tmp;
+    std::optional<std::string> TmpDir;
+    std::string Expected;
+};
+
+class TemporaryFolder : public testing::TestWithParam<TTemporaryFolderCase> {};
+
+TEST_P(TemporaryFolder, FollowsTempThenTmp)
+{
+    const TTemporaryFolderCase& Case = GetParam();
+    TScopedEnvironment Temp("TEMP", Case.Temp);
+    TScopedEnvironment Tmp("TMP", Case.Tmp);
+    TScopedEnvironment TmpDir("TMPDIR", Case.TmpDir);
+
+    EXPECT_EQ(Platform::TemporaryFolder(), Case.Expected);
+}
+
+const TTemporaryFolderCase TemporaryFolderCases[] = {
+    {"TempFirst", "/t/temp", "/t/tmp", "/t/tmpdir", "/t/temp"},
+    {"TmpWhenTempUnset", std::nullopt, "/t/tmp", "/t/tmpdir", "/t/tmp"},
+#ifndef _WIN32
+    {"TmpWhenTempEmpty", "", "/t/tmp", std::nullopt, "/t/tmp"},
+    {"TmpDirWhenNeitherIsSet", std::nullopt, "", "/t/tmpdir", "/t/tmpdir"},
+    {"SlashTmpWhenNothingIsSet", std::nullopt, std::nullopt, std::nullopt, "/tmp"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Environment, TemporaryFolder, testing::ValuesIn(TemporaryFolderCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(RemoveFile, RemovesAFileButNeverAFolder)
+{
+    TTestFolder Folder;
+    const std::string File = Folder.File("info.dat");
+    const std::string EmptyFolder = Folder.File("info");
+    WriteTestFile(File, "{}");
+    fs::create_directory(Platform::PathFromUtf8(EmptyFolder));
+
+    Platform::RemoveFile(File);
+    Platform::RemoveFile(EmptyFolder);
+    Platform::RemoveFile(Folder.File("never there"));
+
+    EXPECT_FALSE(Platform::FileExists(File));
+    EXPECT_TRUE(Platform::FolderExists(EmptyFolder));
+}
+
+TEST(WholeFile, WritesAndReadsBackEveryByte)
+{
+    TTestFolder Folder;
+    const std::string File = Folder.File("\xE6\x9B\xB2.dat");
+    const std::string Data("\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF", 27);
+
+    Platform::WriteWholeFile(File, Data);
+    EXPECT_EQ(Platform::ReadWholeFile(File), Data);
+
+    Platform::WriteWholeFile(File, "short");
+    EXPECT_EQ(Platform::ReadWholeFile(File), "short");
+}
+
+TEST(WholeFile, AFailureNamesTheFile)
+{
+    TTestFolder Folder;
+    const std::string Missing = Folder.File("missing/info.dat");
+
+    for (auto Operation : {+[](const std::string& Path) { Platform::ReadWholeFile(Path); },
+                           +[](const std::string& Path) { Platform::WriteWholeFile(Path, "{}"); }}) {
+        try {
+            Operation(Missing);
+            ADD_FAILURE() << "no error for " << Missing;
+        } catch (const TFileError& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Missing), std::string::npos) << Error.what();
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST(WholeFile, AWrittenFileIsForItsOwnerOnlyEvenWhenItWasThere)
+{
+    TTestFolder Folder;
+    const std::string File = Folder.File("info.dat");
+    WriteTestFile(File, "old");
+    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+
+    Platform::WriteWholeFile(File, "{}");
+
+    EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(WholeFile, AWriteNeverGoesThroughALink)
+{
+    TTestFolder Folder;
+    const std::string Victim = Folder.File("victim");
+    const std::string Link = Folder.File("info.dat");
+    WriteTestFile(Victim, "keep me");
+    fs::create_symlink(Victim, Link);
+
+    EXPECT_THROW(Platform::WriteWholeFile(Link, "{}"), TFileError);
+    EXPECT_EQ(ReadTestFile(Victim), "keep me");
+}
+#endif
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "pathparts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TPathCase {
+    const char* Name;
+    TPathStyle Style;
+    std::string Path;
+    std::string FileName;
+    std::string Folder;
+    std::string Target; // for the new name "N.zip"
+};
+
+class PathParts : public testing::TestWithParam<TPathCase> {};
+
+TEST_P(PathParts, CutsThePathAndJoinsTheNewName)
+{
+    const TPathCase& Case = GetParam();
+    EXPECT_EQ(FileNamePart(Case.Path, Case.Style), Case.FileName);
+    EXPECT_EQ(FolderPart(Case.Path, Case.Style), Case.Folder);
+    EXPECT_EQ(TargetPath(Case.Path, "N.zip", Case.Style), Case.Target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathParts,
+    testing::Values(
+        TPathCase{"WindowsFolder", TPathStyle::Windows, "C:\\Songs\\1a2f.zip", "1a2f.zip", "C:\\Songs",
+                  "C:\\Songs\\N.zip"},
+        TPathCase{"WindowsDriveRoot", TPathStyle::Windows, "D:\\1a2f.zip", "1a2f.zip", "D:\\", "D:\\\\N.zip"},
+        TPathCase{"WindowsNetworkShare", TPathStyle::Windows, "\\\\server\\share\\x.zip", "x.zip",
+                  "\\\\server\\share", "\\\\server\\share\\N.zip"},
+        TPathCase{"WindowsForwardSlashes", TPathStyle::Windows, "C:/Songs/x.zip", "x.zip", "C:/Songs",
+                  "C:/Songs\\N.zip"},
+        TPathCase{"WindowsDriveWithoutSeparator", TPathStyle::Windows, "C:x.zip", "x.zip", "C:", "C:\\N.zip"},
+        TPathCase{"WindowsColonCutsTheName", TPathStyle::Windows, "Re:Zero.zip", "Zero.zip", "Re:",
+                  "Re:\\N.zip"},
+        TPathCase{"WindowsBareName", TPathStyle::Windows, "x.zip", "x.zip", "", "N.zip"},
+        TPathCase{"PosixColonIsPartOfTheName", TPathStyle::Posix, "Re:Zero.zip", "Re:Zero.zip", "", "N.zip"},
+        TPathCase{"PosixBackslashIsPartOfTheName", TPathStyle::Posix, "/a/b\\c.zip", "b\\c.zip", "/a", "/a/N.zip"},
+        TPathCase{"PosixRoot", TPathStyle::Posix, "/x.zip", "x.zip", "/", "/N.zip"},
+        TPathCase{"PosixFolder", TPathStyle::Posix, "/a/b/x.zip", "x.zip", "/a/b", "/a/b/N.zip"},
+        TPathCase{"PosixJapaneseFolder", TPathStyle::Posix, "/\xE6\x9B\xB2/x.zip", "x.zip", "/\xE6\x9B\xB2",
+                  "/\xE6\x9B\xB2/N.zip"}),
+    [](const testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
+
+struct TSeparatorCase {
+    const char* Name;
+    std::string NewFileName;
+    bool Holds;
+};
+
+class HoldsSeparator : public testing::TestWithParam<TSeparatorCase> {};
+
+TEST_P(HoldsSeparator, OnEveryPlatform)
+{
+    EXPECT_EQ(HoldsDirectorySeparator(GetParam().NewFileName), GetParam().Holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoldsSeparator,
+    testing::Values(TSeparatorCase{"Slash", "Left/Right - Why.zip", true},
+                    TSeparatorCase{"Backslash", "AC\\DC - Song.zip", true},
+                    TSeparatorCase{"SlashAtTheEnd", "Artist - Title/", true},
+                    TSeparatorCase{"Colon", "Re:Zero - Song.zip", false},
+                    TSeparatorCase{"Plain", "Artist - Title (Hard).zip", false},
+                    TSeparatorCase{"Empty", "", false}),
+    [](const testing::TestParamInfo<TSeparatorCase>& Info) { return std::string(Info.param.Name); });
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "renamefile.h"
+
+#include "filesystem.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#ifndef _WIN32
+#include "posix/renamefile_posix.h"
+#endif
+
+namespace Platform {
+
+void PrintTo(TRenameResult Result, std::ostream* Out)
+{
+    switch (Result) {
+    case TRenameResult::Renamed: *Out << "Renamed"; return;
+    case TRenameResult::TargetExists: *Out << "TargetExists"; return;
+    case TRenameResult::SourceGone: *Out << "SourceGone"; return;
+    case TRenameResult::Refused: *Out << "Refused"; return;
+    }
+}
+
+} // namespace Platform
+
+namespace {
+
+using Platform::TRenameOutcome;
+using Platform::TRenameResult;
+namespace fs = std::filesystem;
+
+// Every way of renaming must keep the same promises; on Linux the fallback
+// for file systems without RENAME_NOREPLACE is checked against them as well.
+struct TRenameWay {
+    const char* Name;
+    TRenameOutcome (*Rename)(const std::string&, const std::string&);
+};
+
+class RenameFile : public testing::TestWithParam<TRenameWay> {
+protected:
+    TRenameOutcome Rename(const std::string& Source, const std::string& Target)
+    {
+        return GetParam().Rename(Source, Target);
+    }
+
+    TTestFolder Folder;
+};
+
+TEST_P(RenameFile, MovesTheFileWithItsContent)
+{
+    const struct {
+        const char* Source;
+        const char* Target;
+    } Names[] = {
+        {"1a2f.zip", "Artist - Title (Easy,Expert).zip"},
+        {"1a2f.zip", "\xE5\xA4\x9C\xE3\x81\xAE\xE6\x9B\xB2 - \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 (Hard).zip"},
+        {"Caf\xC3\xA9.zip", "Bj\xC3\xB6rk - \xC3\x9C" "ber \xC3\x91" "and\xC3\xBA.zip"},
+    };
+    for (const auto& Name : Names) {
+        SCOPED_TRACE(Name.Target);
+        const std::string Source = Folder.File(Name.Source);
+        const std::string Target = Folder.File(Name.Target);
+        WriteTestFile(Source, std::string("package ") + Name.Target);
+
+        const TRenameOutcome Outcome = Rename(Source, Target);
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << Outcome.SystemReason;
+        EXPECT_TRUE(Outcome.Succeeded());
+        EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Source)));
+        EXPECT_EQ(ReadTestFile(Target), std::string("package ") + Name.Target);
+    }
+}
+
+// Each kind of thing that can already hold the new name, made right before
+// the call and checked to be untouched after it.
+struct TOccupant {
+    const char* Name;
+    void (*Make)(const std::string& Path);
+    void (*ExpectUntouched)(const std::string& Path);
+};
+
+const TOccupant Occupants[] = {
+    {"file with other content",
+     [](const std::string& Path) { WriteTestFile(Path, "the other package"); },
+     [](const std::string& Path) { EXPECT_EQ(ReadTestFile(Path), "the other package"); }},
+    {"empty file",
+     [](const std::string& Path) { WriteTestFile(Path, ""); },
+     [](const std::string& Path) {
+         EXPECT_TRUE(fs::is_regular_file(Platform::PathFromUtf8(Path)));
+         EXPECT_EQ(ReadTestFile(Path), "");
+     }},
+    {"empty folder",
+     [](const std::string& Path) { fs::create_directory(Platform::PathFromUtf8(Path)); },
+     [](const std::string& Path) { EXPECT_TRUE(fs::is_empty(Platform::PathFromUtf8(Path))); }},
+#ifndef _WIN32
+    {"link to nowhere",
+     [](const std::string& Path) { fs::create_symlink("missing.zip", Path); },
+     [](const std::string& Path) {
+         EXPECT_TRUE(fs::is_symlink(Path));
+         EXPECT_EQ(fs::read_symlink(Path), "missing.zip");
+     }},
+#endif
+};
+
+TEST_P(RenameFile, NeverReplacesWhatHoldsTheNewName)
+{
+    for (const TOccupant& Occupant : Occupants) {
+        SCOPED_TRACE(Occupant.Name);
+        const std::string Source = Folder.File("1a2f.zip");
+        const std::string Target = Folder.File(std::string("taken ") + Occupant.Name);
+        WriteTestFile(Source, "the package");
+        Occupant.Make(Target);
+
+        const TRenameOutcome Outcome = Rename(Source, Target);
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << Outcome.SystemReason;
+        EXPECT_FALSE(Outcome.Succeeded());
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+        Occupant.ExpectUntouched(Target);
+    }
+}
+
+TEST_P(RenameFile, AVanishedSourceIsReportedAsGone)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    fs::remove(Platform::PathFromUtf8(Source));
+
+    EXPECT_EQ(Rename(Source, Folder.File("new.zip")).Result, TRenameResult::SourceGone);
+    EXPECT_EQ(Rename(Folder.File("gone/1a2f.zip"), Folder.File("gone/new.zip")).Result,
+              TRenameResult::SourceGone);
+    EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Folder.File("new.zip"))));
+}
+
+TEST_P(RenameFile, ATargetFolderThatIsMissingIsRefusedWithTheReason)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    WriteTestFile(Folder.File("plain file"), "");
+
+    for (const char* Target : {"missing/new.zip", "plain file/new.zip"}) {
+        SCOPED_TRACE(Target);
+        const TRenameOutcome Outcome = Rename(Source, Folder.File(Target));
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+        EXPECT_FALSE(Outcome.SystemReason.empty());
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+    }
+}
+
+TEST_P(RenameFile, AFolderIsNotRenamed)
+{
+    const std::string Source = Folder.File("Songs");
+    fs::create_directory(Platform::PathFromUtf8(Source));
+    WriteTestFile(Folder.File("Songs/1a2f.zip"), "the package");
+
+    const TRenameOutcome Outcome = Rename(Source, Folder.File("Renamed"));
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+    EXPECT_FALSE(Outcome.SystemReason.empty());
+    EXPECT_EQ(ReadTestFile(Folder.File("Songs/1a2f.zip")), "the package");
+    EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Folder.File("Renamed"))));
+}
+
+const TRenameWay Ways[] = {
+    {"RenameFileNoReplace", Platform::RenameFileNoReplace},
+#ifndef _WIN32
+    {"LinkRenameNoReplace", Platform::LinkRenameNoReplace},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, RenameFile, testing::ValuesIn(Ways),
+                         [](const testing::TestParamInfo<TRenameWay>& Info) { return std::string(Info.param.Name); });
+
+} // namespace
