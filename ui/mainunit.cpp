@@ -57,6 +57,7 @@ QString DialogText(const std::string& Text)
 }
 
 int ProgressDelay = 500;
+int ProgressInterval = 40;
 
 std::unique_ptr<QProgressDialog> MakeDropProgressDialog(QWidget* Parent, int Total)
 {
@@ -328,9 +329,10 @@ void TVorskForm::ReadPendingDrops()
     ReadingDrops_ = false;
 }
 
-void TVorskForm::SetProgressDelay(int Milliseconds)
+void TVorskForm::SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds)
 {
-    ProgressDelay = Milliseconds;
+    ProgressDelay = DelayMilliseconds;
+    ProgressInterval = IntervalMilliseconds;
 }
 
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
@@ -338,17 +340,21 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
     QElapsedTimer Elapsed;
     Elapsed.start();
     std::unique_ptr<QProgressDialog> Progress;
+    qint64 LastProgressUpdate = -1;
     const int Total = static_cast<int>(FileNames.size());
     for (int Index = 0; Index < Total; ++Index) {
+        const std::string& FileName = FileNames[static_cast<std::size_t>(Index)];
         if (!Progress && Elapsed.elapsed() >= ProgressDelay)
             Progress = MakeDropProgressDialog(this, Total);
-        if (Progress) {
-            Progress->setLabelText(DropProgressText(Index, Total, FileNames[static_cast<std::size_t>(Index)]));
+        // Updating for every package would cost more than reading it.
+        if (Progress && (LastProgressUpdate < 0 || Elapsed.elapsed() - LastProgressUpdate >= ProgressInterval)) {
+            LastProgressUpdate = Elapsed.elapsed();
+            Progress->setLabelText(DropProgressText(Index, Total, FileName));
             Progress->setValue(Index); // lets the window repaint and Cancel be pressed
             if (Progress->wasCanceled())
                 break;
         }
-        GetFileSongTitle(FileNames[static_cast<std::size_t>(Index)]);
+        GetFileSongTitle(FileName);
     }
     SetButtons();
 }

@@ -64,8 +64,9 @@ public:
     // Removes the scratch folder now; used when the program must end at once.
     void RemoveScratchFolder() noexcept;
 
-    // How long a drop reads before it shows its progress dialog.
-    static void SetProgressDelay(int Milliseconds);
+    // How long a drop reads before it shows its progress dialog, and how
+    // often the dialog is brought up to date.
+    static void SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds);
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

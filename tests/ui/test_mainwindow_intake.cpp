@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 
 #include <filesystem>
 
@@ -222,6 +223,39 @@ private slots:
                  (std::vector<std::string>{"Beyoncé - Déjà vu (Easy).zip", "黒うさP - 千本桜 (Easy).zip"}));
         const QModelIndex Cell = Fixture.List().model()->index(1, 0);
         QCOMPARE(Cell.data().toString(), QString::fromUtf8("初音ミク 千本桜.zip"));
+    }
+
+    void aLongDropShowsProgressAndCancelKeepsWhatWasRead()
+    {
+        TFormFixture Fixture;
+        std::vector<std::string> Paths;
+        for (int Index = 0; Index < 6; ++Index)
+            Paths.push_back(Fixture.Package("p" + std::to_string(Index) + ".zip", "S", "A"));
+        TVorskForm::SetProgressTiming(0, 0);
+        QString SeenText;
+        bool SeenModal = false;
+        // Press Cancel once the second package has been read.
+        connect(Fixture.List().model(), &QAbstractItemModel::rowsInserted, this, [&] {
+            auto* Progress = Fixture.Form->findChild<QProgressDialog*>();
+            if (Progress == nullptr || !Progress->isVisible() || Fixture.List().Count() != 2)
+                return;
+            SeenModal = Progress->isModal();
+            SeenText = Progress->labelText();
+            Progress->cancel();
+        });
+        Fixture.Drop(Paths);
+        TVorskForm::SetProgressTiming(500, 40);
+        QVERIFY(SeenModal);
+        QCOMPARE(SeenText, QString("Reading song packages: 1 of 6\np1.zip"));
+        QCOMPARE(Fixture.List().Count(), 2);
+        QVERIFY(Fixture.Form->btnClearList->isEnabled());
+    }
+
+    void aQuickDropShowsNoProgress()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("x.zip", "S", "A")});
+        QVERIFY(Fixture.Form->findChild<QProgressDialog*>() == nullptr);
     }
 
     void noScratchFileIsLeftBehind()
