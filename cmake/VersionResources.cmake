@@ -53,13 +53,18 @@ target_include_directories(vorsk_versiondata PRIVATE "${PROJECT_SOURCE_DIR}/util
 
 # Gives a Windows executable the version resource, the icon and the
 # manifest. Elsewhere the version bytes come with vorsk_versiondata.
+# The paths are kept as global properties, since a caller's scope need not
+# see this file's variables.
+set_property(GLOBAL PROPERTY VORSK_RESOURCE_SCRIPT "${VORSK_RESOURCE_SCRIPT}")
+set_property(GLOBAL PROPERTY VORSK_RESOURCE_FILES "${VORSK_ICON_FILE}" "${VORSK_MANIFEST_FILE}")
 function(vorsk_add_program_resources Target)
   if(NOT WIN32)
     return()
   endif()
-  target_sources(${Target} PRIVATE "${VORSK_RESOURCE_SCRIPT}")
-  set_property(SOURCE "${VORSK_RESOURCE_SCRIPT}" TARGET_DIRECTORY ${Target} APPEND PROPERTY
-    OBJECT_DEPENDS "${VORSK_ICON_FILE}" "${VORSK_MANIFEST_FILE}")
+  get_property(Script GLOBAL PROPERTY VORSK_RESOURCE_SCRIPT)
+  get_property(Files GLOBAL PROPERTY VORSK_RESOURCE_FILES)
+  target_sources(${Target} PRIVATE "${Script}")
+  set_property(SOURCE "${Script}" TARGET_DIRECTORY ${Target} APPEND PROPERTY OBJECT_DEPENDS ${Files})
   if(MSVC)
     # The manifest comes from the resource script; the linker's own would clash.
     target_link_options(${Target} PRIVATE /MANIFEST:NO)

@@ -3,8 +3,12 @@
 #ifndef UNICODE
 #define UNICODE
 #endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 // A loaded executable's resources stay mapped for the life of the process,
