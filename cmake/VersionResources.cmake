@@ -51,12 +51,13 @@ else()
 endif()
 target_include_directories(vorsk_versiondata PRIVATE "${PROJECT_SOURCE_DIR}/util")
 
-# Gives a Windows executable the version resource, the icon and the
-# manifest. Elsewhere the version bytes come with vorsk_versiondata.
 # The paths are kept as global properties, since a caller's scope need not
 # see this file's variables.
 set_property(GLOBAL PROPERTY VORSK_RESOURCE_SCRIPT "${VORSK_RESOURCE_SCRIPT}")
 set_property(GLOBAL PROPERTY VORSK_RESOURCE_FILES "${VORSK_ICON_FILE}" "${VORSK_MANIFEST_FILE}")
+
+# Gives a Windows executable the version resource, the icon and the
+# manifest. Elsewhere the version bytes come with vorsk_versiondata.
 function(vorsk_add_program_resources Target)
   if(NOT WIN32)
     return()

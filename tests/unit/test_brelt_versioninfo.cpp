@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <random>
@@ -160,10 +161,9 @@ TEST(VersionResource, ReadsTheIntactPartOfACutResource)
     // The translations come last, so the bytes without them are a prefix;
     // the root still claims the full length.
     const TBytes Full = WriteVersionResource(Store);
-    const TBytes Cut(Full.begin(), Full.begin() + static_cast<std::ptrdiff_t>(
-                                                      WriteVersionResource(WithoutTranslations).size()));
+    const std::size_t CutSize = WriteVersionResource(WithoutTranslations).size();
 
-    EXPECT_EQ(ReadVersionResource(Cut), WithoutTranslations);
+    EXPECT_EQ(ReadVersionResource(std::span(Full).first(CutSize)), WithoutTranslations);
 }
 
 TEST(VersionResource, EndsAListAtABlockTooShortForItsHeader)
@@ -192,18 +192,32 @@ TEST(VersionResource, LeavesOutAFixedPartWithoutItsSignature)
     EXPECT_EQ(ReadVersionResource(Bytes), Expected);
 }
 
-// Every prefix and many damaged copies of a real resource, each in a buffer
-// of its exact size so that a memory checker sees any read past the end.
-TEST(VersionResource, SurvivesCutAndDamagedBytes)
+TBytes TwoTableResource()
 {
-    const TBytes Full = WriteVersionResource(StoreWithTables(
+    return WriteVersionResource(StoreWithTables(
         {{u"040704B0", {{u"ProductName", u"Eins"}}}, {u"040904E4", {{u"ProductName", u"One"}, {u"Comments", u""}}}},
         {German1200, EnglishUs1252}));
-    for (std::size_t Size = 0; Size <= Full.size(); ++Size) {
-        const TBytes Prefix(Full.begin(), Full.begin() + static_cast<std::ptrdiff_t>(Size));
-        (void)AppDetailsFromStore(ReadVersionResource(Prefix));
-    }
+}
 
+// Each prefix is read twice: once followed by the rest of the resource, once
+// followed by zeros. A read past the end of the prefix would see the two differ.
+TEST(VersionResource, NeverReadsPastTheEnd)
+{
+    const TBytes Full = TwoTableResource();
+    for (std::size_t Size = 0; Size <= Full.size(); ++Size) {
+        TBytes ZerosAfter = Full;
+        std::fill(ZerosAfter.begin() + static_cast<std::ptrdiff_t>(Size), ZerosAfter.end(), 0);
+        EXPECT_EQ(ReadVersionResource(std::span(Full).first(Size)),
+                  ReadVersionResource(std::span(ZerosAfter).first(Size)))
+            << "prefix of " << Size << " bytes";
+    }
+}
+
+// Damaged copies, each in a buffer of its exact size so that a memory
+// checker sees any read past the end.
+TEST(VersionResource, SurvivesDamagedBytes)
+{
+    const TBytes Full = TwoTableResource();
     std::mt19937 Random(20200101);
     std::uniform_int_distribution<std::size_t> Position(0, Full.size() - 1);
     std::uniform_int_distribution<int> Byte(0, 255);
@@ -212,6 +226,7 @@ TEST(VersionResource, SurvivesCutAndDamagedBytes)
         for (int Change = 0; Change < 1 + Round % 4; ++Change)
             Damaged[Position(Random)] = static_cast<std::uint8_t>(Byte(Random));
         Damaged.resize(Round % 3 == 0 ? Position(Random) : Damaged.size());
+        Damaged.shrink_to_fit();
         (void)AppDetailsFromStore(ReadVersionResource(Damaged));
     }
 }
