@@ -1,19 +1,31 @@
 # The program's version details: the one place they are written. The build
 # turns them into the Windows version resource and into the same resource
-# bytes kept inside the executable elsewhere.
+# bytes kept inside the executable elsewhere (cmake/VersionResources.cmake).
 set(VORSK_FILE_VERSION_MAJOR 0)
 set(VORSK_FILE_VERSION_MINOR 9)
 set(VORSK_FILE_VERSION_REVISION 0)
 set(VORSK_FILE_VERSION_BUILD 5)
+set(VORSK_PRODUCT_VERSION_MAJOR 0)
+set(VORSK_PRODUCT_VERSION_MINOR 0)
+set(VORSK_PRODUCT_VERSION_REVISION 0)
+set(VORSK_PRODUCT_VERSION_BUILD 0)
 set(VORSK_STRING_TABLE "040904E4")
 set(VORSK_TRANSLATION_LANGUAGE 0x0409)
 set(VORSK_TRANSLATION_CODEPAGE 1252)
 set(VORSK_PRODUCT_NAME "VorskRenamer")
 set(VORSK_COMPANY_NAME "Vorsk")
-set(VORSK_FILE_DESCRIPTION "Renames custom song packages after their song")
+set(VORSK_FILE_DESCRIPTION "VorskRenamer song package renamer")
 set(VORSK_COMMENTS "Reads info.dat of each dropped song package and proposes a readable file name")
 set(VORSK_LEGAL_COPYRIGHT "Vorsk contributors")
 set(VORSK_LEGAL_TRADEMARKS "")
 set(VORSK_INTERNAL_NAME "VorskRenamer")
 set(VORSK_ORIGINAL_FILENAME "VorskRenamer.exe")
 set(VORSK_PRODUCT_VERSION "")
+
+# The fixed part's flags: no debug or pre-release flags set (mask
+# VS_FFI_FILEFLAGSMASK), VOS_NT_WINDOWS32, VFT_APP.
+set(VORSK_FILE_FLAGS_MASK 0x3F)
+set(VORSK_FILE_FLAGS 0x0)
+set(VORSK_FILE_OS 0x40004)
+set(VORSK_FILE_TYPE 0x1)
+set(VORSK_FILE_SUBTYPE 0x0)

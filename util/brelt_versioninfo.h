@@ -1,6 +1,9 @@
 #pragma once
 
+#include "versionstore.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The program's own version details, as the build stores them.
@@ -20,7 +23,24 @@ struct TAppDetails {
     std::string ProductVersion;
 };
 
+// Reads the running program's version resource afresh on every call. Never
+// fails: a missing resource gives zeros and empty texts, a resource without
+// string tables empty texts, a missing key an empty field.
 TAppDetails GetAppDetails();
 
+// "<product> v<major>.<minor>.<revision>[ build <build>][ - <WindowCaption>]"
+// followed, with ShowCopyrightYears, by " - ©<StartYear>-<this year>" (one
+// year when both are the same) and " <copyright>".
 std::string GetWindowAppCaption(std::int32_t StartYear, std::string WindowCaption,
                                 bool ShowCopyrightYears, bool ShowBuild);
+
+// The details a version store gives. The string table is the last one named
+// after the first translation (language and code page as eight hex digits,
+// in any case), else the first one. Each pair counts as the text
+// "key=value" cut to 255 bytes on a whole UTF-8 character.
+TAppDetails AppDetailsFromStore(const std::optional<TVersionStore>& Store);
+
+// GetWindowAppCaption's text for the given details and year.
+std::string ComposeWindowAppCaption(const TAppDetails& AppDetails, std::int32_t CurrentYear,
+                                    std::int32_t StartYear, std::string WindowCaption,
+                                    bool ShowCopyrightYears, bool ShowBuild);
