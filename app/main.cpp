@@ -2,7 +2,6 @@
 #include "mainunit.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdlib>
 
@@ -16,7 +15,6 @@ int main(int argc, char* argv[])
 #endif
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VorskRenamer"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
 
     TVorskForm Form;
     VorskForm = &Form;

@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,9 +96,17 @@ TNotRenamedReason NotRenamedReason(Platform::TRenameResult Result)
 
 } // namespace
 
+static void LoadWindowResources()
+{
+    // Resources of a static library are registered by hand.
+    Q_INIT_RESOURCE(resources);
+}
+
 TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
 {
+    LoadWindowResources();
     setObjectName(QStringLiteral("VorskForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
     setWindowTitle(QStringLiteral("VorskForm"));
     setAcceptDrops(true);
     BuildControls();

@@ -24,8 +24,10 @@ private slots:
     {
         TFormFixture Fixture;
         TVorskForm& Form = *Fixture.Form;
-        QVERIFY(Form.windowTitle().startsWith("VorskRenamer v0.9.0 build 5") ||
-                Form.windowTitle().startsWith("No Productname "));
+        const QString Year = QString::number(QDate::currentDate().year());
+        QCOMPARE(Form.windowTitle(), "VorskRenamer v0.9.0 build 5 - \u00A92020-" + Year + " Vorsk contributors");
+        QVERIFY(!Form.windowIcon().isNull());
+        QCOMPARE(Form.windowIcon().availableSizes().value(0), QSize(128, 128));
         QCOMPARE(Fixture.List().Count(), 0);
         for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels}) {
             QVERIFY(Box->text().isEmpty());
