@@ -11,6 +11,7 @@
 #include "renamereport.h"
 #include "songpackagereader.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -102,9 +103,28 @@ static void LoadWindowResources()
     Q_INIT_RESOURCE(resources);
 }
 
+// Qt presents a top-level widget that is not a main window or a dialog as a
+// plain pane; screen readers name and announce windows by the frame role.
+static QAccessibleInterface* FormAccessibleInterface(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String(TVorskForm::staticMetaObject.className()) && Object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Window);
+    return nullptr;
+}
+
+static void PresentFormAsWindow()
+{
+    static const bool Installed = [] {
+        QAccessible::installFactory(FormAccessibleInterface);
+        return true;
+    }();
+    (void)Installed;
+}
+
 TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
 {
     LoadWindowResources();
+    PresentFormAsWindow();
     setObjectName(QStringLiteral("VorskForm"));
     setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
     setWindowTitle(QStringLiteral("VorskForm"));
@@ -299,13 +319,10 @@ void TVorskForm::PlaceEditRow()
 
 // ---- Dropped files -----------------------------------------------------------
 
+// Asking for the paths fetches the whole list from the drag source, which for
+// a large selection in a file manager is slow; once on entering is enough,
+// Qt keeps the answer for the moves over the window.
 void TVorskForm::dragEnterEvent(QDragEnterEvent* Event)
-{
-    if (!DroppedFilePaths(Event->mimeData()->urls()).empty())
-        Event->acceptProposedAction();
-}
-
-void TVorskForm::dragMoveEvent(QDragMoveEvent* Event)
 {
     if (!DroppedFilePaths(Event->mimeData()->urls()).empty())
         Event->acceptProposedAction();

@@ -1,0 +1,346 @@
+"""The program as its user meets it: on a real X display, fed by a drag from
+another program, driven by pointer and keyboard, read back from the disk and
+from the accessibility bus.
+
+    windowflows.py FLOW --program VorskRenamer --drag-source vorsk_drag_source
+
+Each flow runs on a desktop of its own and leaves nothing running behind.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import sys
+import time
+import traceback
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktopsession import DesktopSession, wait_until  # noqa: E402
+from accessiblewindow import AccessibleWindow  # noqa: E402
+
+TITLE_PREFIX = "VorskRenamer v"
+DIALOG_TITLE = "VorskRenamer"
+FILENAME, NEW_FILENAME, SONG_NAME, SONG_AUTHOR, LEVEL_AUTHOR, LEVELS = range(6)
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def info_dat(song_name, song_author, level_author="Mapper", levels=("Easy",)):
+    return json.dumps({
+        "_version": "2.0.0",
+        "_songName": song_name,
+        "_songAuthorName": song_author,
+        "_levelAuthorName": level_author,
+        "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [
+            {"_difficulty": level, "_difficultyRank": rank} for rank, level in enumerate(levels)]}],
+    }, ensure_ascii=False, separators=(",", ":"))
+
+
+def file_digest(path):
+    with open(path, "rb") as stream:
+        return hashlib.sha256(stream.read()).hexdigest()
+
+
+def folder_listing(folder):
+    """The names in a folder as the file system holds them, as bytes."""
+    return sorted(os.listdir(os.fsencode(folder)))
+
+
+class ProgramRun:
+    """The program on its desktop, with a folder of packages for it."""
+
+    def __init__(self, session, program, drag_source):
+        self.session = session
+        self.drag_source = drag_source
+        self.files = os.path.join(session.folder, "files")
+        os.makedirs(self.files)
+        scratch = os.path.join(session.folder, "scratch")
+        os.makedirs(scratch)
+        session.add_keys("ëé")
+        self.program = session.start([program], {
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "TEMP": scratch,
+            "TMPDIR": scratch,
+        })
+        self.window = AccessibleWindow(session, TITLE_PREFIX)
+
+    # ---- packages on disk -------------------------------------------------
+
+    def package(self, file_name, song_name, song_author, level_author="Mapper", levels=("Easy",)):
+        path = os.path.join(self.files, file_name)
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+            archive.writestr("song.egg", os.urandom(64))
+            archive.writestr("info.dat", info_dat(song_name, song_author, level_author, levels))
+        return path
+
+    # ---- the user ---------------------------------------------------------
+
+    def drop(self, paths, over):
+        drag = self.session.drag_files(self.drag_source, paths, self.window.centre(over))
+        expect_equal(drag.action, "copy", "what the window answered to the drop")
+        return drag
+
+    def click(self, accessible):
+        self.session.click(*self.window.centre(accessible))
+
+    def click_checkbox(self, row):
+        x, y, _, height = self.window.extents(self.window.cell(row, FILENAME))
+        # The box sits at the left edge of the row's first cell.
+        self.session.click(x + 8, y + height // 2)
+
+    def expect_program_running(self):
+        expect(self.program.poll() is None, f"the program ended with code {self.program.returncode}")
+
+    # ---- what the window shows -------------------------------------------
+
+    def wait_for_row_count(self, count):
+        return self.window.wait_for_rows(lambda rows: len(rows) == count, what=f"{count} rows in the list")
+
+    def checked_rows(self):
+        self.window.refresh()
+        return [self.window.is_checked(self.window.cell(row, FILENAME)) for row in range(len(self.window.rows()))]
+
+    def wait_for_checked_rows(self, expected):
+        try:
+            wait_until(lambda: self.checked_rows() == expected, 5, f"the check marks {expected}")
+        except TimeoutError:
+            expect_equal(self.checked_rows(), expected, "the rows' check marks")
+
+    def wait_for_edit_text(self, label, expected):
+        def current():
+            self.window.refresh()
+            return self.window.text(self.window.edit_box(label))
+        try:
+            wait_until(lambda: current() == expected, 5, f"{label} to read {expected!r}")
+        except TimeoutError:
+            expect_equal(current(), expected, f"the text of the {label} edit box")
+
+    def rename_and_answer(self, key, expected_message):
+        """Presses "Rename Checked Files" and answers its dialog with a key."""
+        self.click(self.window.button("Rename Checked Files"))
+        dialog = self.window.wait_for_dialog(DIALOG_TITLE)
+        labels = [child.name for child in dialog if child.getRoleName() == "label"]
+        expect_equal(labels, [expected_message], "the completion dialog's message")
+        yes = self.window.find("push button", "Yes", dialog)
+        expect(self.window.is_default(yes), "Yes is the default button of the completion dialog")
+        self.session.key(key)
+        self.window.wait_for_no_dialog()
+
+
+def completion_message(count):
+    return (f"{count} Files have been renamed.\n\n"
+            "Would you like to clear the selected files from the list?\n"
+            "(eg. remove the checked files from the lists)")
+
+
+# ---- flows -------------------------------------------------------------------
+
+def rename_checked_rows(run):
+    """Three packages dropped on the list and one on an edit box; all checked
+    with the button, one unchecked again by its box; a song author corrected
+    by typing; renamed and the dialog answered Yes with Return."""
+    window = run.window
+    expect_equal(window.frame.getRoleName(), "frame", "what a screen reader is told the window is")
+    first = [run.package("3f2a.zip", "Night Drive", "Kavinsky", levels=("Easy", "Expert")),
+             run.package("9c1e.zip", "Ghost Town", "Bad Author"),
+             run.package("77b0.zip", "Untouched", "Nobody")]
+    last = run.package("d4e5.zip", "Solo", "Single", levels=())
+    contents = {path: file_digest(path) for path in first + [last]}
+
+    drag = run.drop(first, over=window.file_list())
+    run.wait_for_row_count(3)
+    # A file manager may send thousands of paths: fetched to decide on the
+    # drag and again for the drop, not for every move of the pointer.
+    expect(drag.fetches() <= 2, f"the window asked for the dragged paths {drag.fetches()} times")
+
+    # A selected row enables the edit boxes; a drop on one still adds rows
+    # and leaves the box's text alone.
+    run.click(window.cell(0, SONG_NAME))
+    run.wait_for_edit_text("SongName:", "Night Drive")
+    run.drop([last], over=window.edit_box("SongName:"))
+    rows = run.wait_for_row_count(4)
+    run.wait_for_edit_text("SongName:", "Night Drive")
+    expect_equal([row[FILENAME] for row in rows], ["3f2a.zip", "9c1e.zip", "77b0.zip", "d4e5.zip"],
+                 "the rows in the order dropped")
+
+    run.click(window.button("Toggle Checkbox"))
+    run.wait_for_checked_rows([True, True, True, True])
+    run.click_checkbox(2)
+    run.wait_for_checked_rows([True, True, False, True])
+
+    # Selecting another row also brings the buttons up to date after the toggle.
+    run.click(window.cell(1, SONG_NAME))
+    run.wait_for_edit_text("SongAuthor:", "Bad Author")
+    expect(window.is_enabled(window.button("Flip Song/Level Author")), "a selected row enables the flip button")
+    run.click(window.edit_box("SongAuthor:"))
+    run.session.key("ctrl+a")
+    run.session.type_text("Zoë Keating")
+    run.wait_for_edit_text("SongAuthor:", "Zoë Keating")
+    window.wait_for_rows(lambda rows: rows[1][NEW_FILENAME] == "Zoë Keating - Ghost Town (Easy).zip",
+                         what="the edited row's new file name")
+
+    run.rename_and_answer("Return", completion_message(3))
+
+    rows = run.wait_for_row_count(1)
+    expect_equal(rows[0][FILENAME], "77b0.zip", "the row left in the list: the unchecked one")
+    renamed = {
+        "Kavinsky - Night Drive (Easy,Expert).zip": first[0],
+        "Zoë Keating - Ghost Town (Easy).zip": first[1],
+        "77b0.zip": first[2],
+        "Single - Solo.zip": last,
+    }
+    expect_equal(folder_listing(run.files), sorted(name.encode() for name in renamed), "the files on disk")
+    for name, original in renamed.items():
+        expect_equal(file_digest(os.path.join(run.files, name)), contents[original], f"the content of {name}")
+    run.expect_program_running()
+
+
+def non_ascii_names(run):
+    """Accented and Japanese file names with spaces and URL escapes reach the
+    list intact, and are renamed to non-ASCII names on disk."""
+    window = run.window
+    names = ["Café Tacvba – été.zip", "夜に駆ける テスト.zip", "Ärger 100%20 #1.zip"]
+    paths = [run.package(names[0], "Chilanga Banda", "Café Tacvba"),
+             run.package(names[1], "夜に駆ける", "YOASOBI", levels=("Normal", "ExpertPlus")),
+             run.package(names[2], "Straße", "Ärzte")]
+
+    run.drop(paths, over=window.file_list())
+    rows = run.wait_for_row_count(3)
+    expect_equal([row[FILENAME] for row in rows], names, "the file names in the list")
+    expected_names = ["Café Tacvba - Chilanga Banda (Easy).zip",
+                      "YOASOBI - 夜に駆ける (Normal,ExpertPlus).zip",
+                      "Ärzte - Straße (Easy).zip"]
+    expect_equal([row[NEW_FILENAME] for row in rows], expected_names, "the new file names")
+
+    run.click(window.button("Toggle Checkbox"))
+    run.wait_for_checked_rows([True, True, True])
+    # The toggle leaves the buttons as they were; selecting a row brings them up to date.
+    run.click(window.cell(1, FILENAME))
+    run.wait_for_edit_text("SongName:", "夜に駆ける")
+    run.rename_and_answer("Return", completion_message(3))
+    run.wait_for_row_count(0)
+    expect_equal(folder_listing(run.files), sorted(name.encode() for name in expected_names), "the files on disk")
+
+
+def skipped_items(run):
+    """A folder, a picture, a broken archive and an archive without info.dat
+    among the packages are passed over without a word; a header click sorts."""
+    window = run.window
+    folder = os.path.join(run.files, "Some Folder")
+    os.makedirs(folder)
+    picture = os.path.join(run.files, "cover.png")
+    with open(picture, "wb") as stream:
+        stream.write(b"\x89PNG\r\n\x1a\n" + os.urandom(200))
+    broken = run.package("broken.zip", "Broken", "Nobody")
+    os.truncate(broken, os.path.getsize(broken) // 2)
+    no_info = os.path.join(run.files, "no info.zip")
+    with zipfile.ZipFile(no_info, "w") as archive:
+        archive.writestr("Info.txt", "not a song")
+    zulu = run.package("zulu.zip", "Zulu", "Zed")
+    alpha = run.package("alpha.zip", "Alpha", "Ann")
+    listing = folder_listing(run.files)
+
+    run.drop([zulu, folder, picture, broken, no_info, alpha], over=window.file_list())
+    rows = run.wait_for_row_count(2)
+    expect_equal([row[FILENAME] for row in rows], ["zulu.zip", "alpha.zip"], "the rows read")
+    # Give a stray message a moment to show before saying there is none.
+    time.sleep(0.3)
+    expect_equal([dialog.name for dialog in window.dialogs()], [], "dialogs shown for the skipped items")
+    expect(window.is_enabled(window.button("Clear List")), "rows enable Clear List")
+    expect(not window.is_enabled(window.button("Rename Checked Files")), "nothing checked: no rename")
+
+    header_x, header_y = window.centre(window.column_header("SongName"))
+    run.session.click(header_x, header_y)
+    window.wait_for_rows(lambda rows: [row[SONG_NAME] for row in rows] == ["Alpha", "Zulu"],
+                         what="the rows sorted by song name")
+    # Away from the first click, so that the two do not make a double click,
+    # which a header takes as one click.
+    run.session.click(header_x + 30, header_y)
+    window.wait_for_rows(lambda rows: [row[SONG_NAME] for row in rows] == ["Zulu", "Alpha"],
+                         what="the rows sorted by song name, descending")
+    expect_equal(folder_listing(run.files), listing, "the folder after the drop")
+    run.expect_program_running()
+
+
+def same_target_name(run):
+    """Two rows that want the same name: the upper one gets it, the other file
+    stays as it was. Escape answers the dialog and leaves the list alone."""
+    window = run.window
+    upper = run.package("upper.zip", "Same Song", "Same Artist", level_author="First")
+    lower = run.package("lower.zip", "Same Song", "Same Artist", level_author="Second")
+    upper_content, lower_content = file_digest(upper), file_digest(lower)
+
+    run.drop([upper, lower], over=window.file_list())
+    rows = run.wait_for_row_count(2)
+    target = "Same Artist - Same Song (Easy).zip"
+    expect_equal([row[NEW_FILENAME] for row in rows], [target, target], "both rows' new file name")
+
+    run.click_checkbox(0)
+    run.wait_for_checked_rows([True, False])
+    run.click(window.cell(1, SONG_NAME))
+    run.session.key("space")
+    run.wait_for_checked_rows([True, True])
+
+    run.rename_and_answer("Escape", completion_message(1))
+    rows = run.wait_for_row_count(2)
+    expect_equal([row[FILENAME] for row in rows], ["upper.zip", "lower.zip"], "the rows after Escape")
+    run.wait_for_checked_rows([True, True])
+    expect_equal(folder_listing(run.files), sorted([b"lower.zip", target.encode()]), "the files on disk")
+    expect_equal(file_digest(os.path.join(run.files, target)), upper_content, "the renamed file: the upper row's")
+    expect_equal(file_digest(lower), lower_content, "the lower row's file, untouched")
+
+    # The toggle unchecks both and leaves the rename button enabled.
+    run.click(window.button("Toggle Checkbox"))
+    run.wait_for_checked_rows([False, False])
+    run.click(window.button("Rename Checked Files"))
+    dialog = window.wait_for_dialog(DIALOG_TITLE)
+    labels = [child.name for child in dialog if child.getRoleName() == "label"]
+    expect_equal(labels, ["You have not checked any files you would like to rename.\n\n"
+                          "Please check at least one file and try again."], "the nothing-checked message")
+    expect(window.is_default(window.find("push button", "OK", dialog)), "OK is the default button")
+    run.session.key("Return")
+    window.wait_for_no_dialog()
+    run.expect_program_running()
+
+
+FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("flow", choices=sorted(FLOWS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--drag-source", required=True)
+    arguments = parser.parse_args()
+
+    started = time.monotonic()
+    with DesktopSession() as session:
+        try:
+            run = ProgramRun(session, os.path.abspath(arguments.program), os.path.abspath(arguments.drag_source))
+            FLOWS[arguments.flow](run)
+        except Exception:
+            traceback.print_exc()
+            shot = os.path.abspath(f"e2e-{arguments.flow}-failure.png")
+            try:
+                session.screenshot(shot)
+                print(f"screen at the failure: {shot}", file=sys.stderr)
+            except Exception as error:
+                print(f"no screenshot: {error}", file=sys.stderr)
+            return 1
+    print(f"{arguments.flow}: passed in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
