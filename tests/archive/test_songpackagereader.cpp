@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\xC3\x89t\xC3\xA9 \xF0\x9F\x8C\x99", "", "", ""}},
         TContentCase{"utf16_le_without_mark", "info.dat", Utf16(WorkedExample, false, false), {}},
         TContentCase{"utf16_be_without_mark", "info.dat", Utf16(WorkedExample, true, false), {}},
-        TContentCase{"no_keys", "info.dat", "not a description", {}},
+        TContentCase{"no_keys", "info.dat", "plain text, no keys", {}},
         TContentCase{"empty", "info.dat", "", {}}),
     [](const testing::TestParamInfo<TContentCase>& Info) { return std::string(Info.param.Name); });
 
