@@ -8,7 +8,6 @@
 #include "testzip.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <chrono>
@@ -132,9 +131,14 @@ struct THostileCase {
     // Makes the dropped path inside the folder and returns it.
     std::function<std::string(const TTestFolder& Folder)> Make;
     TMemberReadStatus Expected;
-    std::optional<std::string> ExpectedData;
+    std::function<std::string()> ExpectedData; // unset: not looked at
     std::uint64_t MaxInflated;
 };
+
+std::function<std::string()> Exactly(std::string Data)
+{
+    return [Data = std::move(Data)] { return Data; };
+}
 
 void PrintTo(const THostileCase& Case, std::ostream* Out)
 {
@@ -194,7 +198,8 @@ TRawMember SymbolicLink(std::string Name, std::string Target)
 {
     TRawMember Member = StoredMember(std::move(Name), std::move(Target));
     Member.MadeBy = 3; // Unix
-    Member.ExternalAttributes = static_cast<std::uint32_t>(S_IFLNK | 0777) << 16;
+    constexpr std::uint32_t UnixSymbolicLink = 0120000;
+    Member.ExternalAttributes = (UnixSymbolicLink | 0777) << 16;
     return Member;
 }
 
@@ -258,6 +263,12 @@ struct TEntryState {
     bool operator==(const TEntryState&) const = default;
 };
 
+void PrintTo(const TEntryState& State, std::ostream* Out)
+{
+    *Out << (State.IsFolder ? "folder" : "file of " + std::to_string(State.Size) + " bytes") << " written at "
+         << State.Written.time_since_epoch().count();
+}
+
 // Every path under Root with its kind, size and time of last write; only the
 // scratch folder may change, and only by files that come and go.
 std::map<std::string, TEntryState> Snapshot(const std::filesystem::path& Root, const std::string& ScratchFolder)
@@ -266,8 +277,9 @@ std::map<std::string, TEntryState> Snapshot(const std::filesystem::path& Root, c
     for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root)) {
         const bool IsFolder = Entry.is_directory() && !Entry.is_symlink();
         const bool IsScratch = Entry.path() == std::filesystem::path(ScratchFolder);
+        const auto Written = IsScratch ? std::filesystem::file_time_type{} : Entry.last_write_time();
         Entries[std::filesystem::relative(Entry.path(), Root).string()] = {
-            IsFolder, IsFolder ? 0 : Entry.file_size(), IsScratch ? std::filesystem::file_time_type{} : Entry.last_write_time()};
+            IsFolder, IsFolder ? 0 : Entry.file_size(), Written};
     }
     return Entries;
 }
@@ -286,19 +298,23 @@ TEST_P(HostilePackage, IsReadOrSkippedWithinBounds)
     const std::string ScratchFolder = Scratch.Path();
     const auto Before = Snapshot(Folder.Path(), ScratchFolder);
 
+    using TClock = std::chrono::steady_clock;
     InflateMeter::Reset();
-    const auto Start = std::chrono::steady_clock::now();
+    const auto ReadStart = TClock::now();
     const Platform::TMemberRead Member = ReadTopLevelMember(Path, "info.dat", MaxInfoFileBytes);
+    const auto ReadTime = TClock::now() - ReadStart;
     const std::uint64_t Inflated = InflateMeter::BytesInflated();
+    const auto PackageStart = TClock::now();
     const std::optional<TSongInfo> Row = Platform::ReadSongPackage(Path, Scratch);
-    const auto Elapsed = std::chrono::steady_clock::now() - Start;
+    const auto PackageTime = TClock::now() - PackageStart;
 
     EXPECT_EQ(StatusName(Member.Status), StatusName(Case.Expected));
     if (Case.ExpectedData) {
-        EXPECT_TRUE(Member.Data == *Case.ExpectedData) << "read " << Member.Data.size() << " bytes";
+        EXPECT_TRUE(Member.Data == Case.ExpectedData()) << "read " << Member.Data.size() << " bytes";
     }
     EXPECT_EQ(Row.has_value(), Case.Expected == TMemberReadStatus::Read);
-    EXPECT_LT(Elapsed, std::chrono::seconds(3));
+    EXPECT_LT(ReadTime, std::chrono::seconds(3));
+    EXPECT_LT(PackageTime, std::chrono::seconds(3));
     if (InflateMeter::Counts()) {
         EXPECT_LE(Inflated, Case.MaxInflated);
     }
@@ -311,82 +327,82 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostilePackage,
     testing::Values(
         THostileCase{"inflates_far_beyond_its_declared_size", PackageBytes([] { return RawZip({Bomb(100, false)}); }),
-                     TMemberReadStatus::Failed, std::nullopt, 64 * 1024},
+                     TMemberReadStatus::Failed, nullptr, 64 * 1024},
         THostileCase{"declares_4_GiB", PackageBytes([] { return RawZip({Bomb(4096 * MiB, true)}); }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"two_entries_share_one_member",
                      PackageBytes([] { return RawZip(OverlappingCopies(StoredMember("info.dat", WorkedExample), 1)); }),
-                     TMemberReadStatus::Read, WorkedExample, AnyBoundedRead},
+                     TMemberReadStatus::Read, Exactly(WorkedExample), AnyBoundedRead},
         THostileCase{"a_thousand_entries_share_a_large_member",
                      PackageBytes([] {
                          return RawZip(OverlappingCopies(DeflatedMember("info.dat", std::string(8 * MiB, 'x')), 1000));
                      }),
-                     TMemberReadStatus::Failed, std::nullopt, AnyBoundedRead},
+                     TMemberReadStatus::Failed, nullptr, AnyBoundedRead},
         THostileCase{"a_thousand_entries_share_16_MiB_that_inflate_to_nothing",
                      PackageBytes([] { return RawZip(OverlappingCopies(EmptyBlocks(MaxInfoFileBytes), 1000)); }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"truncated",
                      PackageBytes([] {
                          const std::string Zip = RawZip({StoredMember("info.dat", WorkedExample)});
                          return Zip.substr(0, Zip.size() / 2);
                      }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"damaged_central_directory",
                      PackageBytes([] {
                          const std::string Zip = RawZip({StoredMember("info.dat", WorkedExample)});
                          return Damaged(Zip, CentralDirectoryOffset(Zip));
                      }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"flipped_data_byte",
                      PackageBytes([] {
                          const std::string Zip = RawZip({StoredMember("info.dat", WorkedExample)});
                          return Damaged(Zip, 30 + 8 + 5);
                      }),
-                     TMemberReadStatus::Failed, std::nullopt, AnyBoundedRead},
+                     TMemberReadStatus::Failed, nullptr, AnyBoundedRead},
         THostileCase{"encrypted_traditional_pkware", Package(Encrypted(ZIP_EM_TRAD_PKWARE)),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
-        THostileCase{"encrypted_aes_256", Package(Encrypted(ZIP_EM_AES_256)), TMemberReadStatus::Failed, std::nullopt,
+                     TMemberReadStatus::Failed, nullptr, 0},
+        THostileCase{"encrypted_aes_256", Package(Encrypted(ZIP_EM_AES_256)), TMemberReadStatus::Failed, nullptr,
                      0},
         THostileCase{"imploded", Package(Raw({WithMethod(StoredMember("info.dat", WorkedExample), 6)})),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"method_99_without_its_header",
                      Package(Raw({WithMethod(StoredMember("info.dat", WorkedExample), 99)})),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"zip64", Package(Raw({[] {
                          TRawMember Member = DeflatedMember("info.dat", WorkedExample);
                          Member.Zip64 = true;
                          return Member;
                      }()})),
-                     TMemberReadStatus::Read, WorkedExample, AnyBoundedRead},
+                     TMemberReadStatus::Read, Exactly(WorkedExample), AnyBoundedRead},
         THostileCase{"100000_members_none_of_them_info_dat",
                      PackageBytes([] { return RawZip(ManyMembers(100000)); }), TMemberReadStatus::NoMember,
-                     std::nullopt, 0},
+                     nullptr, 0},
         THostileCase{"symbolic_link_entry", Package(Raw({SymbolicLink("info.dat", "/etc/hostname")})),
-                     TMemberReadStatus::Read, "/etc/hostname", AnyBoundedRead},
+                     TMemberReadStatus::Read, Exactly("/etc/hostname"), AnyBoundedRead},
         THostileCase{"parent_folder_name",
                      Package(Raw({StoredMember("../info.dat", WorkedExample),
                                   StoredMember("../../info.dat", WorkedExample)})),
-                     TMemberReadStatus::NoMember, std::nullopt, 0},
+                     TMemberReadStatus::NoMember, nullptr, 0},
         THostileCase{"absolute_name", Package(Raw({StoredMember("/info.dat", WorkedExample)})),
-                     TMemberReadStatus::NoMember, std::nullopt, 0},
+                     TMemberReadStatus::NoMember, nullptr, 0},
         THostileCase{"16_MiB_on_one_line",
                      PackageBytes([] { return RawZip({DeflatedMember("info.dat", OneLine(MaxInfoFileBytes))}); }),
-                     TMemberReadStatus::Read, OneLine(MaxInfoFileBytes), AnyBoundedRead},
+                     TMemberReadStatus::Read, [] { return OneLine(MaxInfoFileBytes); }, AnyBoundedRead},
         THostileCase{"one_byte_over_16_MiB",
                      PackageBytes([] { return RawZip({DeflatedMember("info.dat", OneLine(MaxInfoFileBytes + 1))}); }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"not_a_zip", Package([](const std::string& Path) { WriteTestFile(Path, WorkedExample); }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"empty_file", Package([](const std::string& Path) { WriteTestFile(Path, ""); }),
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"folder",
                      [](const TTestFolder& Folder) {
                          std::filesystem::create_directory(Folder.Path() / "package.zip");
                          return Folder.File("package.zip");
                      },
-                     TMemberReadStatus::Failed, std::nullopt, 0},
+                     TMemberReadStatus::Failed, nullptr, 0},
         THostileCase{"missing", [](const TTestFolder& Folder) { return Folder.File("missing.zip"); },
-                     TMemberReadStatus::Failed, std::nullopt, 0}),
+                     TMemberReadStatus::Failed, nullptr, 0}),
     [](const testing::TestParamInfo<THostileCase>& Info) { return std::string(Info.param.Name); });
 
 // The bounds above mean something only if the meter sees libzip's inflating.

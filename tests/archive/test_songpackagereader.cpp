@@ -9,10 +9,12 @@
 #include "testzip.h"
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\xC3\x89t\xC3\xA9 \xF0\x9F\x8C\x99", "", "", ""}},
         TContentCase{"utf16_le_without_mark", "info.dat", Utf16(WorkedExample, false, false), {}},
         TContentCase{"utf16_be_without_mark", "info.dat", Utf16(WorkedExample, true, false), {}},
-        TContentCase{"no_keys", "info.dat", "not a description", {}},
+        TContentCase{"no_keys", "info.dat", "plain text, no keys", {}},
         TContentCase{"empty", "info.dat", "", {}}),
     [](const testing::TestParamInfo<TContentCase>& Info) { return std::string(Info.param.Name); });
 
@@ -180,13 +182,26 @@ TEST_F(SongPackageScratch, FailedExtractionLeavesNoFile)
     EXPECT_TRUE(ScratchFiles().empty());
 }
 
+TEST_F(SongPackageScratch, PathsBeyondAscii)
+{
+    TScopedEnvironment Unicode{"TEMP", Folder.File("T\xC3\xA9mp \xE6\x9B\xB2")};
+    Platform::TScratchFolder Elsewhere;
+    const std::string Path = Folder.File("Nuit \xC3\xA9t\xC3\xA9 \xF0\x9F\x8C\x99.zip");
+    WriteTestZip(Path, {{"info.dat", Ascii(WorkedExample)}});
+    EXPECT_EQ(ReadSongPackage(Path, Elsewhere), NightDrive);
+}
+
 TEST_F(SongPackageScratch, UnwritableScratchFileSkipsThePackageQuietly)
 {
-    std::filesystem::create_directory(Scratch.FilePath("info.dat"));
+    const std::string Blocker = Scratch.FilePath("info.dat");
+    std::filesystem::create_directory(Blocker);
     EXPECT_FALSE(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch));
-    EXPECT_TRUE(ScratchFiles().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(Blocker));
+    std::filesystem::remove(Blocker);
     EXPECT_EQ(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch), NightDrive);
 }
+
+#if defined(__linux__)
 
 // Root reads any file; taking away its override for a moment lets a test
 // see what a user sees.
@@ -237,6 +252,8 @@ TEST_F(SongPackageScratch, UnreadableScratchFileThrowsNamingItAndGoes)
     EXPECT_TRUE(ScratchFiles().empty());
 }
 
+#endif
+
 TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
 {
     WriteTestFile(Folder.File("file"), "");
@@ -248,7 +265,9 @@ TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
         ADD_FAILURE() << "no error";
     } catch (const TFileError& Error) {
         EXPECT_NE(std::string(Error.what()).find(Unmakeable), std::string::npos) << Error.what();
+#ifndef _WIN32
         EXPECT_NE(std::string(Error.what()).find(std::strerror(ENOTDIR)), std::string::npos) << Error.what();
+#endif
     }
 }
 

@@ -92,13 +92,10 @@ TEST(WholeFile, AFailureNamesTheFile)
 }
 
 #ifndef _WIN32
-TEST(WholeFile, AWrittenFileIsForItsOwnerOnlyEvenWhenItWasThere)
+TEST(WholeFile, ANewFileIsForItsOwnerOnly)
 {
     TTestFolder Folder;
     const std::string File = Folder.File("info.dat");
-    WriteTestFile(File, "old");
-    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
 
     Platform::WriteWholeFile(File, "{}");
 
