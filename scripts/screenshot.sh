@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window on a private X display, with a few
-# sample packages dragged onto it from the test's drag source, two of them
-# checked and one selected. Needs what `vorsk.sh test` installs.
+# sample packages dragged onto it from the test's drag source, two of the
+# three checked and one selected. Needs what `vorsk.sh test` installs.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,15 +30,13 @@ with DesktopSession() as session:
         run.package("5d1f0.zip", "Neon Skyline", "The Midnight Arcade", "Lumen", ("Normal", "Hard", "Expert")),
         run.package("8a6c2.zip", "Paper Lanterns", "Kiri Sato", "Hoshi", ("Easy", "Normal", "Hard")),
         run.package("2b97e.zip", "Glass Harbour", "Wren & Vale", "Oaken", ("Expert", "ExpertPlus")),
-        run.package("c0ffe.zip", "Tidal Engine", "Mara Quell", "Brisk", ("Hard",)),
-        run.package("71d3a.zip", "Last Train Home", "Low Orbit", "Pilot", ("Normal", "Expert")),
     ]
     window = run.window
     run.drop(packages, over=window.file_list())
     run.wait_for_row_count(len(packages))
     run.click_checkbox(0)
     run.click_checkbox(2)
-    run.wait_for_checked_rows([True, False, True, False, False])
+    run.wait_for_checked_rows([True, False, True])
     run.click(window.cell(2, 2))
     run.wait_for_edit_text("SongName:", "Glass Harbour")
     # Away from the controls, so that no hover highlight is in the picture.
