@@ -436,7 +436,12 @@ void TVorskForm::edChangeEditbox(QObject* Sender)
     auto* Box = qobject_cast<QLineEdit*>(Sender);
     if (lsFiles->Selected() < 0 || Box == nullptr)
         return;
-    lsFiles->SetSubItem(lsFiles->Selected(), Box->property(TagProperty).toInt(), ToUtf8(Box->text()));
+    const int SubItem = Box->property(TagProperty).toInt();
+    // A cell read from a damaged info.dat may hold bytes that are no UTF-8;
+    // the box shows them as U+FFFD. Writing back what the box already shows
+    // would replace them, so an unchanged text leaves the cell as it is.
+    if (ToQString(lsFiles->SubItem(lsFiles->Selected(), SubItem)) != Box->text())
+        lsFiles->SetSubItem(lsFiles->Selected(), SubItem, ToUtf8(Box->text()));
     SetTextFields();
     GenerateNewFileName(lsFiles->Selected());
 }

@@ -107,6 +107,22 @@ private slots:
         QCOMPARE(NewFileName(Fixture), std::string("Ab - First Song.zip"));
     }
 
+    void selectingARowWithBytesThatAreNoUtf8KeepsThem()
+    {
+        TFormFixture Fixture;
+        const std::string Path = Fixture.Files.File("odd.zip");
+        WriteTestPackage(Path, TestInfoDat("Caf\xE9", "Band", "Mapper", {"Easy"}));
+        Fixture.Drop({Path});
+        Fixture.Form->lsFiles->SelectRow(0);
+        QCOMPARE(Fixture.Form->edSongName->text(), QString::fromUtf8("Caf\xE9"));
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("Caf\xE9"));
+        QCOMPARE(NewFileName(Fixture), std::string("Band - Caf\xE9 (Easy).zip"));
+        // Typing replaces the cell with what the box shows.
+        Fixture.Form->edSongName->end(false);
+        QTest::keyClicks(Fixture.Form->edSongName, "s");
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("Caf\xEF\xBF\xBDs"));
+    }
+
     void aBoxChangeWithoutSelectionDoesNothing()
     {
         TFormFixture Fixture;
