@@ -2,6 +2,7 @@
 
 #include "versionresource.h"
 #include "versionresourcereader.h"
+#include "unicodetext.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -13,46 +14,6 @@
 namespace {
 
 constexpr std::size_t MaxPairBytes = 255;
-
-void AppendUtf8(std::string& Text, char32_t CodePoint)
-{
-    if (CodePoint < 0x80) {
-        Text += static_cast<char>(CodePoint);
-    } else if (CodePoint < 0x800) {
-        Text += static_cast<char>(0xC0 | (CodePoint >> 6));
-        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
-    } else if (CodePoint < 0x10000) {
-        Text += static_cast<char>(0xE0 | (CodePoint >> 12));
-        Text += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
-    } else {
-        Text += static_cast<char>(0xF0 | (CodePoint >> 18));
-        Text += static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
-        Text += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
-
-// A lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
-std::string Utf8FromUtf16(std::u16string_view Text)
-{
-    std::string Result;
-    for (std::size_t Index = 0; Index < Text.size(); ++Index) {
-        const char16_t Unit = Text[Index];
-        if (IsHighSurrogate(Unit) && Index + 1 < Text.size() && IsLowSurrogate(Text[Index + 1])) {
-            AppendUtf8(Result, 0x10000 + ((char32_t{Unit} - 0xD800) << 10) + (Text[Index + 1] - 0xDC00));
-            ++Index;
-        } else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit)) {
-            AppendUtf8(Result, 0xFFFD);
-        } else {
-            AppendUtf8(Result, Unit);
-        }
-    }
-    return Result;
-}
 
 std::string CutOnWholeCharacter(std::string Text, std::size_t MaxBytes)
 {

@@ -21,8 +21,10 @@ struct TMemberRead {
 // when its whole stored name, with "\" taken as "/", equals MemberName
 // without regard to ASCII letter case. Every matching member is read, in
 // archive order, and the last one's bytes are kept; a failure of any of them
-// fails the read. A member larger than MaxBytes fails the read without being
-// inflated beyond MaxBytes + 1 bytes.
+// fails the read. The matching members together may declare at most MaxBytes
+// (and take at most twice that from the archive), or the read fails; a member
+// that inflates beyond its declared size fails it after one byte more. So
+// however the archive lies, no more than MaxBytes + 1 bytes are inflated.
 TMemberRead ReadTopLevelMember(const std::string& ArchiveUtf8Path, std::string_view MemberName,
                                std::size_t MaxBytes);
 

@@ -9,8 +9,9 @@ struct TTestMember {
     bool Deflate = true;
 };
 
-// Writes a zip archive with libzip, members in the given order (the same name
-// may stand more than once).
+// Writes a zip archive with libzip, members in the given order. libzip
+// refuses a name that is already in the archive; tests/archive/rawzip.h
+// writes archives that hold one name twice.
 void WriteTestZip(const std::string& Utf8Path, const std::vector<TTestMember>& Members);
 
 // A song package whose only member info.dat holds InfoDat.

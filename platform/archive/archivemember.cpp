@@ -1,0 +1,120 @@
+#include "archivemember.h"
+
+#include <zip.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+namespace {
+
+struct TArchiveCloser {
+    void operator()(zip_t* Archive) const { zip_discard(Archive); }
+};
+struct TMemberCloser {
+    void operator()(zip_file_t* Member) const { zip_fclose(Member); }
+};
+using TArchive = std::unique_ptr<zip_t, TArchiveCloser>;
+using TMemberFile = std::unique_ptr<zip_file_t, TMemberCloser>;
+
+char FoldNameByte(char Byte)
+{
+    if (Byte == '\\')
+        return '/';
+    return (Byte >= 'A' && Byte <= 'Z') ? static_cast<char>(Byte + ('a' - 'A')) : Byte;
+}
+
+bool NameMatches(std::string_view StoredName, std::string_view MemberName)
+{
+    if (StoredName.size() != MemberName.size())
+        return false;
+    for (std::size_t Index = 0; Index < StoredName.size(); ++Index) {
+        if (FoldNameByte(StoredName[Index]) != FoldNameByte(MemberName[Index]))
+            return false;
+    }
+    return true;
+}
+
+// What the matching members may still cost. Several entries of one central
+// directory can point at the same compressed data, so the sizes are counted
+// over all of them together: however many there are, no more than MaxBytes
+// are inflated and no more than twice that is taken from the archive.
+struct TReadBudget {
+    zip_uint64_t Inflated;
+    zip_uint64_t Compressed;
+};
+
+// Reads one member into memory: exactly its declared size, or nothing.
+std::optional<std::string> ReadMember(zip_t* Archive, zip_uint64_t Index, TReadBudget& Budget)
+{
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(Archive, Index, 0, &Stat) != 0)
+        return std::nullopt;
+    constexpr zip_uint64_t SizesKnown = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+    if ((Stat.valid & SizesKnown) != SizesKnown || Stat.size > Budget.Inflated ||
+        Stat.comp_size > Budget.Compressed)
+        return std::nullopt;
+
+    // Encrypted members and unknown methods fail here.
+    TMemberFile Member(zip_fopen_index(Archive, Index, 0));
+    if (!Member)
+        return std::nullopt;
+
+    // One byte of room past the declared size shows a member that inflates
+    // to more than it declares. The checksum is tested only by the read that
+    // reaches the end, so the loop goes on until zip_fread answers 0.
+    std::string Data(static_cast<std::size_t>(Stat.size) + 1, '\0');
+    zip_uint64_t Total = 0;
+    for (;;) {
+        const zip_int64_t Count = zip_fread(Member.get(), Data.data() + Total, Data.size() - Total);
+        if (Count < 0)
+            return std::nullopt;
+        if (Count == 0)
+            break;
+        Total += static_cast<zip_uint64_t>(Count);
+        if (Total > Stat.size)
+            return std::nullopt;
+    }
+    if (Total != Stat.size)
+        return std::nullopt;
+    Data.resize(static_cast<std::size_t>(Total));
+    Budget.Inflated -= Stat.size;
+    Budget.Compressed -= Stat.comp_size;
+    return Data;
+}
+
+} // namespace
+
+TMemberRead ReadTopLevelMember(const std::string& ArchiveUtf8Path, std::string_view MemberName,
+                               std::size_t MaxBytes)
+{
+    int OpenError = 0;
+    // No ZIP_CHECKCONS: it refuses two members of the same name, which must be read.
+    TArchive Archive(zip_open(ArchiveUtf8Path.c_str(), ZIP_RDONLY, &OpenError));
+    if (!Archive)
+        return {TMemberReadStatus::Failed, {}};
+
+    const zip_int64_t EntryCount = zip_get_num_entries(Archive.get(), 0);
+    if (EntryCount < 0)
+        return {TMemberReadStatus::Failed, {}};
+
+    const auto Cap = static_cast<zip_uint64_t>(MaxBytes);
+    TReadBudget Budget{Cap, Cap > UINT64_MAX / 2 ? UINT64_MAX : 2 * Cap};
+    TMemberRead Result{TMemberReadStatus::NoMember, {}};
+    for (zip_uint64_t Index = 0; Index < static_cast<zip_uint64_t>(EntryCount); ++Index) {
+        // Raw bytes: the comparison folds ASCII letters only, so no name needs converting.
+        const char* StoredName = zip_get_name(Archive.get(), Index, ZIP_FL_ENC_RAW);
+        if (!StoredName || !NameMatches(StoredName, MemberName))
+            continue;
+        std::optional<std::string> Data = ReadMember(Archive.get(), Index, Budget);
+        if (!Data)
+            return {TMemberReadStatus::Failed, {}};
+        Result = {TMemberReadStatus::Read, std::move(*Data)};
+    }
+    return Result;
+}
+
+} // namespace Platform

@@ -1,0 +1,54 @@
+#include "songpackagereader.h"
+
+#include "archivemember.h"
+#include "fileerror.h"
+#include "filesystem.h"
+#include "scratchfolder.h"
+
+namespace Platform {
+
+namespace {
+
+// A failed write counts as a failed extraction: the package is skipped, and
+// whatever part of the file was written goes at once.
+bool ExtractTo(const std::string& ScratchFile, std::string_view Data)
+{
+    try {
+        WriteWholeFile(ScratchFile, Data);
+        return true;
+    } catch (const TFileError&) {
+        RemoveFile(ScratchFile);
+        return false;
+    }
+}
+
+std::string LoadAndRemove(const std::string& ScratchFile)
+{
+    std::string Content;
+    try {
+        Content = ReadWholeFile(ScratchFile);
+    } catch (...) {
+        RemoveFile(ScratchFile);
+        throw;
+    }
+    RemoveFile(ScratchFile);
+    return Content;
+}
+
+} // namespace
+
+std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch)
+{
+    const std::string ScratchFile = Scratch.FilePath(InfoFileName);
+    TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
+    if (Member.Status != TMemberReadStatus::Read) {
+        // Whatever lies there belongs to no package read now.
+        RemoveFile(ScratchFile);
+        return std::nullopt;
+    }
+    if (!ExtractTo(ScratchFile, Member.Data) || !FileExists(ScratchFile))
+        return std::nullopt;
+    return ScanSongInfo(LoadAndRemove(ScratchFile));
+}
+
+} // namespace Platform

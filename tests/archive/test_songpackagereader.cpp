@@ -1,0 +1,272 @@
+#include "songpackagereader.h"
+
+#include "fileerror.h"
+#include "filesystem.h"
+#include "rawzip.h"
+#include "scopedenvironment.h"
+#include "scratchfolder.h"
+#include "testfolder.h"
+#include "testzip.h"
+
+#include <gtest/gtest.h>
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+static void PrintTo(const TSongInfo& Info, std::ostream* Out)
+{
+    *Out << "{SongName \"" << Info.SongName << "\", SongAuthor \"" << Info.SongAuthor << "\", LevelAuthor \""
+         << Info.LevelAuthor << "\", Levels \"" << Info.Levels << "\"}";
+}
+
+namespace {
+
+using Platform::ReadSongPackage;
+
+const TSongInfo NightDrive{"Night Drive", "Some Artist", "Mapper", "Easy,Expert"};
+
+const std::u16string WorkedExample =
+    uR"({"_songName":"Night Drive","_songAuthorName":"Some Artist","_levelAuthorName":"Mapper",)"
+    uR"("_x":[{"_difficulty":"Easy"},{"_difficulty":"Expert"}]})";
+
+const std::string PrettyPrinted = "{\r\n"
+                                  "  \"_version\": \"2.0.0\",\r\n"
+                                  "  \"_songName\": \"Night Drive\",\r\n"
+                                  "  \"_songAuthorName\": \"Some Artist\",\r\n"
+                                  "  \"_levelAuthorName\": \"Mapper\",\r\n"
+                                  "  \"_difficultyBeatmapSets\": [\r\n"
+                                  "    {\r\n"
+                                  "      \"_beatmapCharacteristicName\": \"Standard\",\r\n"
+                                  "      \"_difficultyBeatmaps\": [\r\n"
+                                  "        {\r\n"
+                                  "          \"_difficulty\": \"Easy\",\r\n"
+                                  "          \"_difficultyRank\": 1\r\n"
+                                  "        },\r\n"
+                                  "        {\r\n"
+                                  "          \"_difficulty\": \"Expert\",\r\n"
+                                  "          \"_difficultyRank\": 7\r\n"
+                                  "        }\r\n"
+                                  "      ]\r\n"
+                                  "    }\r\n"
+                                  "  ]\r\n"
+                                  "}\r\n";
+
+std::string Utf16(std::u16string_view Text, bool BigEndian, bool WithMark)
+{
+    std::string Bytes;
+    auto Put = [&](char16_t Unit) {
+        const char High = static_cast<char>(Unit >> 8);
+        const char Low = static_cast<char>(Unit & 0xFF);
+        Bytes += BigEndian ? High : Low;
+        Bytes += BigEndian ? Low : High;
+    };
+    if (WithMark)
+        Put(u'\xFEFF');
+    for (const char16_t Unit : Text)
+        Put(Unit);
+    return Bytes;
+}
+
+std::string Ascii(std::u16string_view Text)
+{
+    return std::string(Text.begin(), Text.end());
+}
+
+class SongPackageFolder {
+protected:
+    TTestFolder Folder;
+    TScopedEnvironment Temp{"TEMP", Folder.File("temp")};
+    Platform::TScratchFolder Scratch;
+
+    std::string Package(const std::vector<TTestMember>& Members)
+    {
+        const std::string Path = Folder.File("1a2b.zip");
+        WriteTestZip(Path, Members);
+        return Path;
+    }
+
+    std::string PackageBytes(const std::string& Bytes)
+    {
+        const std::string Path = Folder.File("1a2b.zip");
+        WriteTestFile(Path, Bytes);
+        return Path;
+    }
+
+    std::vector<std::string> ScratchFiles()
+    {
+        std::vector<std::string> Names;
+        for (const auto& Entry : std::filesystem::directory_iterator(Scratch.Path()))
+            Names.push_back(Entry.path().filename().string());
+        return Names;
+    }
+
+    std::string LeaveStaleScratchFile()
+    {
+        const std::string Stale = Scratch.FilePath("info.dat");
+        WriteTestFile(Stale, TestInfoDat("Stale", "Stale", "Stale", {"Stale"}));
+        return Stale;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+struct TContentCase {
+    const char* Name;
+    std::string MemberName;
+    std::string InfoDat;
+    TSongInfo Expected;
+};
+
+void PrintTo(const TContentCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class SongPackageContent : public SongPackageFolder, public testing::TestWithParam<TContentCase> {};
+
+TEST_P(SongPackageContent, GivesTheRowAndLeavesNoScratchFile)
+{
+    const TContentCase& Case = GetParam();
+    const std::optional<TSongInfo> Row = ReadSongPackage(Package({{Case.MemberName, Case.InfoDat}}), Scratch);
+    ASSERT_TRUE(Row.has_value());
+    EXPECT_EQ(*Row, Case.Expected);
+    EXPECT_TRUE(ScratchFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SongPackageContent,
+    testing::Values(
+        TContentCase{"worked_example", "info.dat", Ascii(WorkedExample), NightDrive},
+        TContentCase{"minified", "info.dat", TestInfoDat("Night Drive", "Some Artist", "Mapper", {"Easy", "Expert"}),
+                     NightDrive},
+        TContentCase{"pretty_printed", "info.dat", PrettyPrinted, NightDrive},
+        TContentCase{"upper_case_member", "INFO.DAT", Ascii(WorkedExample), NightDrive},
+        TContentCase{"utf8_mark", "info.dat", "\xEF\xBB\xBF" + Ascii(WorkedExample), NightDrive},
+        TContentCase{"utf16_le_with_mark", "info.dat", Utf16(WorkedExample, false, true), NightDrive},
+        TContentCase{"utf16_be_with_mark", "info.dat", Utf16(WorkedExample, true, true), NightDrive},
+        TContentCase{"utf16_beyond_the_basic_plane", "info.dat",
+                     Utf16(u"{\"_songName\":\"\u00C9t\u00E9 \U0001F319\"}", false, true),
+                     {"\xC3\x89t\xC3\xA9 \xF0\x9F\x8C\x99", "", "", ""}},
+        TContentCase{"utf16_le_without_mark", "info.dat", Utf16(WorkedExample, false, false), {}},
+        TContentCase{"utf16_be_without_mark", "info.dat", Utf16(WorkedExample, true, false), {}},
+        TContentCase{"no_keys", "info.dat", "plain text, no keys", {}},
+        TContentCase{"empty", "info.dat", "", {}}),
+    [](const testing::TestParamInfo<TContentCase>& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+
+class SongPackageScratch : public SongPackageFolder, public testing::Test {};
+
+TEST_F(SongPackageScratch, StaleFileGivesNoRowAndGoes)
+{
+    LeaveStaleScratchFile();
+    EXPECT_FALSE(ReadSongPackage(Package({{"Song/info.dat", Ascii(WorkedExample)}}), Scratch));
+    EXPECT_TRUE(ScratchFiles().empty());
+}
+
+TEST_F(SongPackageScratch, FailedExtractionLeavesNoFile)
+{
+    LeaveStaleScratchFile();
+    TRawMember Damaged = StoredMember("info.dat", "second");
+    Damaged.Crc = 0;
+    const std::string Path = PackageBytes(RawZip({StoredMember("info.dat", Ascii(WorkedExample)), Damaged}));
+    EXPECT_FALSE(ReadSongPackage(Path, Scratch));
+    EXPECT_TRUE(ScratchFiles().empty());
+}
+
+TEST_F(SongPackageScratch, PathsBeyondAscii)
+{
+    TScopedEnvironment Unicode{"TEMP", Folder.File("T\xC3\xA9mp \xE6\x9B\xB2")};
+    Platform::TScratchFolder Elsewhere;
+    const std::string Path = Folder.File("Nuit \xC3\xA9t\xC3\xA9 \xF0\x9F\x8C\x99.zip");
+    WriteTestZip(Path, {{"info.dat", Ascii(WorkedExample)}});
+    EXPECT_EQ(ReadSongPackage(Path, Elsewhere), NightDrive);
+}
+
+TEST_F(SongPackageScratch, UnwritableScratchFileSkipsThePackageQuietly)
+{
+    std::filesystem::create_directory(Scratch.FilePath("info.dat"));
+    EXPECT_FALSE(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch));
+    EXPECT_TRUE(ScratchFiles().empty());
+    EXPECT_EQ(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch), NightDrive);
+}
+
+#if defined(__linux__)
+
+// Root reads any file; taking away its override for a moment lets a test
+// see what a user sees.
+class TWithoutFileOverride {
+public:
+    TWithoutFileOverride()
+    {
+        if (::syscall(SYS_capget, &Header_, Saved_) != 0)
+            return;
+        __user_cap_data_struct Reduced[2];
+        std::memcpy(Reduced, Saved_, sizeof Reduced);
+        Reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        Dropped_ = ::syscall(SYS_capset, &Header_, Reduced) == 0;
+    }
+    ~TWithoutFileOverride()
+    {
+        if (Dropped_)
+            ::syscall(SYS_capset, &Header_, Saved_);
+    }
+    TWithoutFileOverride(const TWithoutFileOverride&) = delete;
+    TWithoutFileOverride& operator=(const TWithoutFileOverride&) = delete;
+
+    bool Holds() const { return ::geteuid() != 0 || Dropped_; }
+
+private:
+    __user_cap_header_struct Header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Saved_[2]{};
+    bool Dropped_ = false;
+};
+
+TEST_F(SongPackageScratch, UnreadableScratchFileThrowsNamingItAndGoes)
+{
+    const std::string ScratchFile = Scratch.FilePath("info.dat");
+    WriteTestFile(ScratchFile, "");
+    ::chmod(ScratchFile.c_str(), S_IWUSR);
+    const std::string Path = Package({{"info.dat", Ascii(WorkedExample)}});
+
+    TWithoutFileOverride AsUser;
+    if (!AsUser.Holds())
+        GTEST_SKIP() << "cannot give up reading any file";
+    try {
+        ReadSongPackage(Path, Scratch);
+        ADD_FAILURE() << "no error";
+    } catch (const TFileError& Error) {
+        EXPECT_NE(std::string(Error.what()).find(ScratchFile), std::string::npos) << Error.what();
+        EXPECT_NE(std::string(Error.what()).find(std::strerror(EACCES)), std::string::npos) << Error.what();
+    }
+    EXPECT_TRUE(ScratchFiles().empty());
+}
+
+#endif
+
+TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
+{
+    WriteTestFile(Folder.File("file"), "");
+    const std::string Unmakeable = Folder.File("file") + "/temp";
+    TScopedEnvironment UnderAFile{"TEMP", Unmakeable};
+    Platform::TScratchFolder Elsewhere;
+    try {
+        ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Elsewhere);
+        ADD_FAILURE() << "no error";
+    } catch (const TFileError& Error) {
+        EXPECT_NE(std::string(Error.what()).find(Unmakeable), std::string::npos) << Error.what();
+#ifndef _WIN32
+        EXPECT_NE(std::string(Error.what()).find(std::strerror(ENOTDIR)), std::string::npos) << Error.what();
+#endif
+    }
+}
+
+} // namespace

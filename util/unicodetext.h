@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, so the result is always
+// valid UTF-8 and a broken text still converts.
+std::string Utf8FromUtf16(std::u16string_view Text);
