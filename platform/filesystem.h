@@ -24,7 +24,7 @@ void RemoveFile(const std::string& Utf8Path) noexcept;
 // Reads a whole file. Throws TFileError naming the file and the reason.
 std::string ReadWholeFile(const std::string& Utf8Path);
 
-// Creates or replaces a file with Data, readable by its owner only.
+// Creates or replaces a file with Data; a new file is readable by its owner only.
 // Throws TFileError naming the file and the reason.
 void WriteWholeFile(const std::string& Utf8Path, std::string_view Data);
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Draws the program icon: resources/VorskRenamer.png (128x128 RGBA) and
-# resources/VorskRenamer.ico (the same single 128x128 32-bit image).
+# Draws the program icon: resources/VorskRenamer.png (128x128 RGBA),
+# resources/VorskRenamer.ico (the same single 128x128 32-bit image) and
+# resources/icons/VorskRenamer-<size>.png for the desktop's icon theme.
 # Needs ImageMagick (Debian: imagemagick). Drawn at 4x and scaled down for
 # smooth edges.
 set -eu
@@ -33,9 +34,20 @@ convert -size 512x512 xc:none \
     -fill white -draw "polygon 330,384 400,384 400,344 466,402 400,460 400,420 330,420" \
     "$Work/arrow.png"
 
-convert "$Work/tile.png" "$Work/noteshadow.png" -compose over -composite \
-    "$Work/arrow.png" -compose over -composite \
-    -filter Lanczos -resize 128x128 -strip \
-    -define png:exclude-chunks=date,time PNG32:"$Out/VorskRenamer.png"
+# Every size is scaled from the full drawing, not from another size.
+Flatten() {
+    convert "$Work/tile.png" "$Work/noteshadow.png" -compose over -composite \
+        "$Work/arrow.png" -compose over -composite \
+        -filter Lanczos -resize "$1x$1" -strip \
+        -define png:exclude-chunks=date,time PNG32:"$2"
+}
+
+Flatten 128 "$Out/VorskRenamer.png"
 
 convert "$Out/VorskRenamer.png" -define icon:auto-resize=128 "$Out/VorskRenamer.ico"
+
+# The desktop's icon theme sizes; 128 is VorskRenamer.png itself.
+mkdir -p "$Out/icons"
+for Size in 16 22 24 32 48 64 256; do
+    Flatten "$Size" "$Out/icons/VorskRenamer-$Size.png"
+done

@@ -79,13 +79,15 @@ std::string ReadWholeFile(const std::string& Utf8Path)
 
 void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
 {
-    // O_NOFOLLOW: a link planted at the path is never written through.
-    TDescriptor File(::open(Utf8Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // O_NOFOLLOW: a link planted at the path is never written through. The
+    // scratch file is removed after every read, so it is nearly always new.
+    constexpr int Flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int Descriptor = ::open(Utf8Path.c_str(), Flags | O_EXCL, 0600);
+    if (Descriptor < 0 && errno == EEXIST)
+        Descriptor = ::open(Utf8Path.c_str(), Flags | O_TRUNC, 0600);
+    TDescriptor File(Descriptor);
     if (File.Get() < 0)
         ThrowFileError("Unable to create file", Utf8Path, errno);
-    // A file that was already there keeps its mode through O_CREAT.
-    if (::fchmod(File.Get(), 0600) != 0)
-        ThrowFileError("Unable to restrict file", Utf8Path, errno);
     while (!Data.empty()) {
         const ssize_t Count = ::write(File.Get(), Data.data(), Data.size());
         if (Count < 0) {

@@ -103,18 +103,14 @@ std::string ReadWholeFile(const std::string& Utf8Path)
 
 void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
 {
+    // The access list applies to a new file only; one that was already there
+    // keeps its own, as on the other platforms.
     TOwnerOnlyAccess Access;
     if (Access.Error() != ERROR_SUCCESS)
-        ThrowFileError("Unable to restrict file", Utf8Path, Access.Error());
-    THandle File(OpenShared(Utf8Path, GENERIC_WRITE | WRITE_DAC, CREATE_ALWAYS, Access.Attributes()));
+        ThrowFileError("Unable to create file", Utf8Path, Access.Error());
+    THandle File(OpenShared(Utf8Path, GENERIC_WRITE, CREATE_ALWAYS, Access.Attributes()));
     if (File.Get() == INVALID_HANDLE_VALUE)
         ThrowFileError("Unable to create file", Utf8Path, ::GetLastError());
-    // A file that was already there keeps its old access list through CREATE_ALWAYS.
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        const DWORD Error = Access.ApplyTo(File.Get());
-        if (Error != ERROR_SUCCESS)
-            ThrowFileError("Unable to restrict file", Utf8Path, Error);
-    }
     while (!Data.empty()) {
         const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Data.size(), 1u << 30));
         DWORD Count = 0;

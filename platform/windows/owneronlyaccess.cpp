@@ -63,13 +63,4 @@ SECURITY_ATTRIBUTES* TOwnerOnlyAccess::Attributes()
     return Descriptor_ ? &Attributes_ : nullptr;
 }
 
-// The descriptor goes on as it is, as on a file just made: its list is
-// protected, so nothing is inherited from the folder.
-DWORD TOwnerOnlyAccess::ApplyTo(HANDLE File) const
-{
-    if (!Descriptor_)
-        return Error_;
-    return ::SetKernelObjectSecurity(File, DACL_SECURITY_INFORMATION, Descriptor_) ? ERROR_SUCCESS : ::GetLastError();
-}
-
 } // namespace Platform

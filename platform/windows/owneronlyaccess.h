@@ -20,10 +20,6 @@ public:
     // For CreateDirectoryW and CreateFileW; null after an error.
     SECURITY_ATTRIBUTES* Attributes();
 
-    // Puts the access on an open file that already existed; the handle needs
-    // WRITE_DAC. Returns ERROR_SUCCESS or the system's error code.
-    DWORD ApplyTo(HANDLE File) const;
-
 private:
     PSECURITY_DESCRIPTOR Descriptor_ = nullptr;
     SECURITY_ATTRIBUTES Attributes_ {};

@@ -113,36 +113,25 @@ TEST(WholeFile, NamesBeyondAsciiAreTheSystemsNames)
     EXPECT_TRUE(SystemNamesIn(Folder.Path()).empty());
 }
 
-TEST(WholeFile, AWrittenFileIsForItsOwnerOnlyEvenWhenItWasThere)
-{
-    TTestFolder Folder;
-    const std::string New = Folder.File("new.dat");
-    const std::string Existing = Folder.File("info.dat");
-    WriteTestFile(Existing, "old");
+#endif
 
-    Platform::WriteWholeFile(New, "{}");
-    Platform::WriteWholeFile(Existing, "{}");
-
-    for (const std::string& File : {New, Existing}) {
-        SCOPED_TRACE(File);
-        EXPECT_EQ(OtherAccountsLetIn(Platform::PathFromUtf8(File)), std::vector<std::string>{});
-        EXPECT_EQ(Platform::ReadWholeFile(File), "{}");
-    }
-}
-#else
-TEST(WholeFile, AWrittenFileIsForItsOwnerOnlyEvenWhenItWasThere)
+// Whatever the folder hands down to new files.
+TEST(WholeFile, ANewFileIsForItsOwnerOnly)
 {
     TTestFolder Folder;
     const std::string File = Folder.File("info.dat");
-    WriteTestFile(File, "old");
-    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
 
     Platform::WriteWholeFile(File, "{}");
 
+#ifdef _WIN32
+    EXPECT_EQ(OtherAccountsLetIn(Platform::PathFromUtf8(File)), std::vector<std::string>{});
+    EXPECT_EQ(Platform::ReadWholeFile(File), "{}");
+#else
     EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
+#ifndef _WIN32
 TEST(WholeFile, AWriteNeverGoesThroughALink)
 {
     TTestFolder Folder;

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Builds the .deb, checks that it depends on the packages of the libraries the
+# program links, and starts the program unpacked from it.
+# Usage: check_deb.sh CPACK CPACK_CONFIG WORK_PARENT APP_ID
+set -eu
+
+Cpack=$1
+Config=$2
+AppId=$4
+
+for Tool in dpkg-deb dpkg-shlibdeps file timeout; do
+    if ! command -v "$Tool" >/dev/null; then
+        echo "SKIP: $Tool is not installed"
+        exit 77
+    fi
+done
+
+mkdir -p "$3"
+Work=$(mktemp -d "$3/deb.XXXXXX")
+trap 'rm -rf "$Work"' EXIT
+
+if ! "$Cpack" -G DEB --config "$Config" -B "$Work/out" >"$Work/cpack.log" 2>&1; then
+    cat "$Work/cpack.log"
+    exit 1
+fi
+set -- "$Work"/out/*.deb
+if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
+    echo "FAIL: cpack made no single .deb"
+    cat "$Work/cpack.log"
+    exit 1
+fi
+Deb=$1
+
+Failed=0
+Fail() {
+    echo "FAIL: $*"
+    Failed=1
+}
+
+# Without these the program would install on a machine that cannot start it.
+Depends=$(dpkg-deb -f "$Deb" Depends)
+Names=$(echo "$Depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ :(].*//')
+for Package in libqt6widgets6 libqt6gui6 libqt6core6 libzip4; do
+    echo "$Names" | grep -qx "$Package" || Fail "Depends lacks $Package: $Depends"
+done
+
+Root=$Work/root
+dpkg-deb -x "$Deb" "$Root"
+Program=$Root/usr/bin/VorskRenamer
+for Path in "$Program" "$Root/usr/share/applications/$AppId.desktop" \
+    "$Root/usr/share/metainfo/$AppId.metainfo.xml" \
+    "$Root/usr/share/icons/hicolor/128x128/apps/$AppId.png"; do
+    [ -f "$Path" ] || Fail "the package lacks ${Path#"$Root"}"
+done
+case $(file -b "$Program") in
+*", stripped"*) ;;
+*) Fail "the packaged program still carries its symbols" ;;
+esac
+
+# The program runs until its window is closed, so a start that went well ends
+# in the kill by timeout (124). Everything it might write stays in Work.
+Home=$Work/home
+mkdir -p "$Home/tmp"
+mkdir -m 700 "$Home/runtime"
+Status=0
+env HOME="$Home" XDG_RUNTIME_DIR="$Home/runtime" XDG_CACHE_HOME="$Home/cache" \
+    XDG_CONFIG_HOME="$Home/config" XDG_DATA_HOME="$Home/data" \
+    TMPDIR="$Home/tmp" TEMP="$Home/tmp" TMP="$Home/tmp" QT_QPA_PLATFORM=offscreen \
+    timeout 5 "$Program" >"$Work/run.log" 2>&1 || Status=$?
+[ "$Status" -eq 124 ] || Fail "the program ended with status $Status before it was stopped"
+if [ -s "$Work/run.log" ]; then
+    Fail "the program printed:"
+    cat "$Work/run.log"
+fi
+
+exit "$Failed"
