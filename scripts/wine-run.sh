@@ -13,7 +13,8 @@ fi
 prefix="$(realpath -m -- "$1")"
 shift
 
-wine=/usr/lib/wine/wine64
+# VORSK_WINE names another wine, for instance one from /opt.
+wine="${VORSK_WINE:-/usr/lib/wine/wine64}"
 [ -x "$wine" ] || wine="$(command -v wine64 || command -v wine || true)"
 if [ -z "$wine" ]; then
     echo "wine-run: no wine found (apt-get install wine64 wine)" >&2

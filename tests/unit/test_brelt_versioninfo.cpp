@@ -682,8 +682,7 @@ protected:
 #ifdef _WIN32
         // Here the script has been compiled into this very executable.
         Resources_ = OwnCompiledResources();
-        return;
-#endif
+#else
         const std::string Windres = VORSK_WINDRES;
         if (Windres.empty())
             GTEST_SKIP() << "no resource compiler (x86_64-w64-mingw32-windres) found";
@@ -694,6 +693,7 @@ protected:
                                     std::string(VORSK_RESOURCE_SCRIPT) + "\" \"" + ResFile + "\"";
         ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
         Resources_ = CompiledResources(ReadTestFile(ResFile));
+#endif
     }
 
     TTestFolder Folder_;

@@ -112,7 +112,6 @@ TEST(WholeFile, NamesBeyondAsciiAreTheSystemsNames)
     Platform::RemoveFile(File);
     EXPECT_TRUE(SystemNamesIn(Folder.Path()).empty());
 }
-
 #endif
 
 // Whatever the folder hands down to new files.
