@@ -41,6 +41,7 @@ test)
     configure_and_build
     cd "$build"
     ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    bash "$here/scripts/windows-lane.sh"
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -1,6 +1,7 @@
 #include "filesystem.h"
 
 #include "fileerror.h"
+#include "owneronlyaccess.h"
 #include "widetext.h"
 
 #include <algorithm>
@@ -54,9 +55,10 @@ std::wstring SystemTemporaryFolder()
 }
 
 // Other readers are let in, other writers kept out while the file is open.
-HANDLE OpenShared(const std::string& Utf8Path, DWORD Access, DWORD Disposition)
+HANDLE OpenShared(const std::string& Utf8Path, DWORD Access, DWORD Disposition,
+                  SECURITY_ATTRIBUTES* Security = nullptr)
 {
-    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), Access, FILE_SHARE_READ, nullptr, Disposition,
+    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), Access, FILE_SHARE_READ, Security, Disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -101,7 +103,12 @@ std::string ReadWholeFile(const std::string& Utf8Path)
 
 void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
 {
-    THandle File(OpenShared(Utf8Path, GENERIC_WRITE, CREATE_ALWAYS));
+    // The access list applies to a new file only; one that was already there
+    // keeps its own, as on the other platforms.
+    TOwnerOnlyAccess Access;
+    if (Access.Error() != ERROR_SUCCESS)
+        ThrowFileError("Unable to create file", Utf8Path, Access.Error());
+    THandle File(OpenShared(Utf8Path, GENERIC_WRITE, CREATE_ALWAYS, Access.Attributes()));
     if (File.Get() == INVALID_HANDLE_VALUE)
         ThrowFileError("Unable to create file", Utf8Path, ::GetLastError());
     while (!Data.empty()) {

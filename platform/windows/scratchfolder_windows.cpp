@@ -2,6 +2,7 @@
 
 #include "fileerror.h"
 #include "filesystem.h"
+#include "owneronlyaccess.h"
 #include "widetext.h"
 
 #include <cstdio>
@@ -36,7 +37,10 @@ const std::string& TScratchFolder::Path()
     if (!FolderPath_.empty())
         return FolderPath_;
     std::string Parent = TemporaryFolder();
-    if (!FolderExists(Parent) && !::CreateDirectoryW(WideFromUtf8(Parent).c_str(), nullptr))
+    TOwnerOnlyAccess Access;
+    if (Access.Error() != ERROR_SUCCESS)
+        ThrowFolderError(Parent, Access.Error());
+    if (!FolderExists(Parent) && !::CreateDirectoryW(WideFromUtf8(Parent).c_str(), Access.Attributes()))
         ThrowFolderError(Parent, ::GetLastError());
     if (!Parent.empty() && Parent.back() != '\\' && Parent.back() != '/')
         Parent += '\\';
@@ -45,7 +49,7 @@ const std::string& TScratchFolder::Path()
     std::random_device Random;
     for (int Attempt = 0;; ++Attempt) {
         const std::string Candidate = Parent + RandomFolderName(Random);
-        if (::CreateDirectoryW(WideFromUtf8(Candidate).c_str(), nullptr)) {
+        if (::CreateDirectoryW(WideFromUtf8(Candidate).c_str(), Access.Attributes())) {
             FolderPath_ = Candidate;
             return FolderPath_;
         }

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <cwchar>
+
+#include <windows.h>
+#endif
+
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
@@ -517,6 +523,60 @@ TEST(OwnVersionDetails, GiveTheWindowCaption)
     EXPECT_TRUE(Caption == Expected(YearBefore) || Caption == Expected(YearAfter)) << Caption;
 }
 
+#ifdef _WIN32
+std::string Utf8FromSystem(const wchar_t* Text, std::size_t Length)
+{
+    const int Size = ::WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), nullptr, 0, nullptr, nullptr);
+    std::string Utf8(static_cast<std::size_t>(Size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), Utf8.data(), Size, nullptr, nullptr);
+    return Utf8;
+}
+
+// The system's own reading of this executable's version resource, as the
+// file's properties show it, against the program's reading.
+TEST(OwnVersionDetails, AgreeWithTheSystemsReading)
+{
+    wchar_t Executable[MAX_PATH];
+    ASSERT_NE(::GetModuleFileNameW(nullptr, Executable, MAX_PATH), 0u);
+    DWORD Ignored = 0;
+    const DWORD Size = ::GetFileVersionInfoSizeW(Executable, &Ignored);
+    ASSERT_NE(Size, 0u);
+    std::vector<std::uint8_t> Info(Size);
+    ASSERT_TRUE(::GetFileVersionInfoW(Executable, 0, Size, Info.data()));
+    const auto Query = [&](const std::wstring& Path, UINT& Length) -> void* {
+        void* Value = nullptr;
+        return ::VerQueryValueW(Info.data(), Path.c_str(), &Value, &Length) ? Value : nullptr;
+    };
+
+    const TAppDetails AppDetails = GetAppDetails();
+    UINT Length = 0;
+    const auto* Fixed = static_cast<const VS_FIXEDFILEINFO*>(Query(L"\\", Length));
+    ASSERT_NE(Fixed, nullptr);
+    EXPECT_EQ(AppDetails.Major, HIWORD(Fixed->dwFileVersionMS));
+    EXPECT_EQ(AppDetails.Minor, LOWORD(Fixed->dwFileVersionMS));
+    EXPECT_EQ(AppDetails.Revision, HIWORD(Fixed->dwFileVersionLS));
+    EXPECT_EQ(AppDetails.Build, LOWORD(Fixed->dwFileVersionLS));
+
+    const auto* Translation = static_cast<const DWORD*>(Query(L"\\VarFileInfo\\Translation", Length));
+    ASSERT_NE(Translation, nullptr);
+    wchar_t Table[9];
+    std::swprintf(Table, 9, L"%04X%04X", LOWORD(*Translation), HIWORD(*Translation));
+    const struct {
+        const wchar_t* Key;
+        std::string Value;
+    } Texts[] = {{L"ProductName", AppDetails.ProductName},         {L"LegalCopyright", AppDetails.LegalCopyright},
+                 {L"LegalTrademarks", AppDetails.LegalTrademarks}, {L"Comments", AppDetails.Comments},
+                 {L"CompanyName", AppDetails.CompanyName},         {L"FileDescription", AppDetails.FileDescription},
+                 {L"ProductVersion", AppDetails.ProductVersion}};
+    for (const auto& Text : Texts) {
+        const std::wstring Path = std::wstring(L"\\StringFileInfo\\") + Table + L"\\" + Text.Key;
+        const auto* Value = static_cast<const wchar_t*>(Query(Path, Length));
+        const std::string SystemValue = Value ? Utf8FromSystem(Value, ::wcsnlen(Value, Length)) : std::string();
+        EXPECT_EQ(Text.Value, SystemValue) << Utf8FromSystem(Path.data(), Path.size());
+    }
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // The resource script, compiled by a resource compiler
 
@@ -580,10 +640,49 @@ const TCompiledResource* FindCompiled(const std::vector<TCompiledResource>& Reso
     return nullptr;
 }
 
+#ifdef _WIN32
+std::u16string ResourceId(const wchar_t* Id)
+{
+    if (IS_INTRESOURCE(Id))
+        return NumberedId(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(Id)));
+    return std::u16string(reinterpret_cast<const char16_t*>(Id));
+}
+
+BOOL CALLBACK AddResource(HMODULE Module, LPCWSTR Type, LPWSTR Name, LONG_PTR Found)
+{
+    TCompiledResource Resource{ResourceId(Type), ResourceId(Name), {}};
+    const HRSRC Handle = ::FindResourceW(Module, Name, Type);
+    const HGLOBAL Loaded = Handle ? ::LoadResource(Module, Handle) : nullptr;
+    if (const auto* Data = static_cast<const std::uint8_t*>(Loaded ? ::LockResource(Loaded) : nullptr))
+        Resource.Data.assign(Data, Data + ::SizeofResource(Module, Handle));
+    reinterpret_cast<std::vector<TCompiledResource>*>(Found)->push_back(std::move(Resource));
+    return TRUE;
+}
+
+BOOL CALLBACK AddResourcesOfType(HMODULE Module, LPWSTR Type, LONG_PTR Found)
+{
+    ::EnumResourceNamesW(Module, Type, AddResource, Found);
+    return TRUE;
+}
+
+// The resources of this executable, read through the system as the program
+// reads its own.
+std::vector<TCompiledResource> OwnCompiledResources()
+{
+    std::vector<TCompiledResource> Resources;
+    ::EnumResourceTypesW(::GetModuleHandleW(nullptr), AddResourcesOfType, reinterpret_cast<LONG_PTR>(&Resources));
+    return Resources;
+}
+#endif
+
 class ResourceScript : public testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        // Here the script has been compiled into this very executable.
+        Resources_ = OwnCompiledResources();
+#else
         const std::string Windres = VORSK_WINDRES;
         if (Windres.empty())
             GTEST_SKIP() << "no resource compiler (x86_64-w64-mingw32-windres) found";
@@ -594,6 +693,7 @@ protected:
                                     std::string(VORSK_RESOURCE_SCRIPT) + "\" \"" + ResFile + "\"";
         ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
         Resources_ = CompiledResources(ReadTestFile(ResFile));
+#endif
     }
 
     TTestFolder Folder_;

@@ -2,6 +2,7 @@
 
 #include "fileerror.h"
 #include "scopedenvironment.h"
+#include "systemview.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,10 @@ TEST_P(TemporaryFolder, FollowsTempThenTmp)
 const TTemporaryFolderCase TemporaryFolderCases[] = {
     {"TempFirst", "/t/temp", "/t/tmp", "/t/tmpdir", "/t/temp"},
     {"TmpWhenTempUnset", std::nullopt, "/t/tmp", "/t/tmpdir", "/t/tmp"},
-#ifndef _WIN32
     {"TmpWhenTempEmpty", "", "/t/tmp", std::nullopt, "/t/tmp"},
+    {"TempBeyondAscii", "C:\\Users\\J\xC3\xBCrgen\\\xE5\xA4\x9C\\Temp", "/t/tmp", std::nullopt,
+     "C:\\Users\\J\xC3\xBCrgen\\\xE5\xA4\x9C\\Temp"},
+#ifndef _WIN32
     {"TmpDirWhenNeitherIsSet", std::nullopt, "", "/t/tmpdir", "/t/tmpdir"},
     {"SlashTmpWhenNothingIsSet", std::nullopt, std::nullopt, std::nullopt, "/tmp"},
 #endif
@@ -91,7 +94,27 @@ TEST(WholeFile, AFailureNamesTheFile)
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The file is made, found, read and removed by its UTF-8 name, and the
+// system lists it under the same name in UTF-16.
+TEST(WholeFile, NamesBeyondAsciiAreTheSystemsNames)
+{
+    TTestFolder Folder;
+    const std::string Name = "\xE5\xA4\x9C\xE3\x81\xAE\xE6\x9B\xB2 - Caf\xC3\xA9 \xF0\x9F\x8E\xB5.dat";
+    const std::wstring SystemName = L"\u591C\u306E\u66F2 - Caf\u00E9 \U0001F3B5.dat";
+    const std::string File = Folder.File(Name);
+
+    Platform::WriteWholeFile(File, "{}");
+
+    EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{SystemName});
+    EXPECT_TRUE(Platform::FileExists(File));
+    EXPECT_EQ(Platform::ReadWholeFile(File), "{}");
+    Platform::RemoveFile(File);
+    EXPECT_TRUE(SystemNamesIn(Folder.Path()).empty());
+}
+#endif
+
+// Whatever the folder hands down to new files.
 TEST(WholeFile, ANewFileIsForItsOwnerOnly)
 {
     TTestFolder Folder;
@@ -99,9 +122,15 @@ TEST(WholeFile, ANewFileIsForItsOwnerOnly)
 
     Platform::WriteWholeFile(File, "{}");
 
+#ifdef _WIN32
+    EXPECT_EQ(OtherAccountsLetIn(Platform::PathFromUtf8(File)), std::vector<std::string>{});
+    EXPECT_EQ(Platform::ReadWholeFile(File), "{}");
+#else
     EXPECT_EQ(fs::status(File).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
+#ifndef _WIN32
 TEST(WholeFile, AWriteNeverGoesThroughALink)
 {
     TTestFolder Folder;

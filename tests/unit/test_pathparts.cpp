@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "renamefile.h"
+#include "systemview.h"
+#include "testfolder.h"
+
+#include <algorithm>
+#endif
+
 namespace {
 
 struct TPathCase {
@@ -23,27 +31,74 @@ TEST_P(PathParts, CutsThePathAndJoinsTheNewName)
     EXPECT_EQ(TargetPath(Case.Path, "N.zip", Case.Style), Case.Target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PathParts,
-    testing::Values(
-        TPathCase{"WindowsFolder", TPathStyle::Windows, "C:\\Songs\\1a2f.zip", "1a2f.zip", "C:\\Songs",
-                  "C:\\Songs\\N.zip"},
-        TPathCase{"WindowsDriveRoot", TPathStyle::Windows, "D:\\1a2f.zip", "1a2f.zip", "D:\\", "D:\\\\N.zip"},
-        TPathCase{"WindowsNetworkShare", TPathStyle::Windows, "\\\\server\\share\\x.zip", "x.zip",
-                  "\\\\server\\share", "\\\\server\\share\\N.zip"},
-        TPathCase{"WindowsForwardSlashes", TPathStyle::Windows, "C:/Songs/x.zip", "x.zip", "C:/Songs",
-                  "C:/Songs\\N.zip"},
-        TPathCase{"WindowsDriveWithoutSeparator", TPathStyle::Windows, "C:x.zip", "x.zip", "C:", "C:\\N.zip"},
-        TPathCase{"WindowsColonCutsTheName", TPathStyle::Windows, "Re:Zero.zip", "Zero.zip", "Re:",
-                  "Re:\\N.zip"},
-        TPathCase{"WindowsBareName", TPathStyle::Windows, "x.zip", "x.zip", "", "N.zip"},
-        TPathCase{"PosixColonIsPartOfTheName", TPathStyle::Posix, "Re:Zero.zip", "Re:Zero.zip", "", "N.zip"},
-        TPathCase{"PosixBackslashIsPartOfTheName", TPathStyle::Posix, "/a/b\\c.zip", "b\\c.zip", "/a", "/a/N.zip"},
-        TPathCase{"PosixRoot", TPathStyle::Posix, "/x.zip", "x.zip", "/", "/N.zip"},
-        TPathCase{"PosixFolder", TPathStyle::Posix, "/a/b/x.zip", "x.zip", "/a/b", "/a/b/N.zip"},
-        TPathCase{"PosixJapaneseFolder", TPathStyle::Posix, "/\xE6\x9B\xB2/x.zip", "x.zip", "/\xE6\x9B\xB2",
-                  "/\xE6\x9B\xB2/N.zip"}),
-    [](const testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
+const TPathCase PathCases[] = {
+    TPathCase{"WindowsFolder", TPathStyle::Windows, "C:\\Songs\\1a2f.zip", "1a2f.zip", "C:\\Songs",
+              "C:\\Songs\\N.zip"},
+    TPathCase{"WindowsDriveRoot", TPathStyle::Windows, "D:\\1a2f.zip", "1a2f.zip", "D:\\", "D:\\\\N.zip"},
+    TPathCase{"WindowsNetworkShare", TPathStyle::Windows, "\\\\server\\share\\x.zip", "x.zip",
+              "\\\\server\\share", "\\\\server\\share\\N.zip"},
+    TPathCase{"WindowsForwardSlashes", TPathStyle::Windows, "C:/Songs/x.zip", "x.zip", "C:/Songs",
+              "C:/Songs\\N.zip"},
+    TPathCase{"WindowsDriveWithoutSeparator", TPathStyle::Windows, "C:x.zip", "x.zip", "C:", "C:\\N.zip"},
+    TPathCase{"WindowsColonCutsTheName", TPathStyle::Windows, "Re:Zero.zip", "Zero.zip", "Re:",
+              "Re:\\N.zip"},
+    TPathCase{"WindowsBareName", TPathStyle::Windows, "x.zip", "x.zip", "", "N.zip"},
+    TPathCase{"PosixColonIsPartOfTheName", TPathStyle::Posix, "Re:Zero.zip", "Re:Zero.zip", "", "N.zip"},
+    TPathCase{"PosixBackslashIsPartOfTheName", TPathStyle::Posix, "/a/b\\c.zip", "b\\c.zip", "/a", "/a/N.zip"},
+    TPathCase{"PosixRoot", TPathStyle::Posix, "/x.zip", "x.zip", "/", "/N.zip"},
+    TPathCase{"PosixFolder", TPathStyle::Posix, "/a/b/x.zip", "x.zip", "/a/b", "/a/b/N.zip"},
+    TPathCase{"PosixJapaneseFolder", TPathStyle::Posix, "/\xE6\x9B\xB2/x.zip", "x.zip", "/\xE6\x9B\xB2",
+              "/\xE6\x9B\xB2/N.zip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathParts, testing::ValuesIn(PathCases),
+                         [](const testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
+
+// The program calls these without a style: this platform's paths must be cut
+// as its own.
+TEST(PathPartsNative, TheDefaultIsThisPlatformsStyle)
+{
+    for (const TPathCase& Case : PathCases) {
+        if (Case.Style != NativePathStyle)
+            continue;
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(FileNamePart(Case.Path), Case.FileName);
+        EXPECT_EQ(FolderPart(Case.Path), Case.Folder);
+        EXPECT_EQ(TargetPath(Case.Path, "N.zip"), Case.Target);
+    }
+}
+
+#ifdef _WIN32
+// The target of a real file, given by its drive-letter path with either
+// separator, lies in the file's folder; a doubled separator, as the join
+// makes after a drive's root folder, counts as one.
+TEST(PathPartsNative, TheTargetOfAFileLiesInItsFolder)
+{
+    TTestFolder Folder;
+    const std::string Backslashed = Folder.File("1a2f.zip");
+    ASSERT_EQ(Backslashed.substr(1, 2), ":\\") << Backslashed;
+    WriteTestFile(Backslashed, "the package");
+    std::string Slashed = Backslashed;
+    std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
+
+    const struct {
+        std::string Source;
+        std::string Target;
+        const wchar_t* Listed;
+    } Steps[] = {
+        {Backslashed, TargetPath(Backslashed, "Artist - Title.zip"), L"Artist - Title.zip"},
+        {Folder.File("Artist - Title.zip"), FolderPart(Backslashed) + "\\\\Doubled.zip", L"Doubled.zip"},
+        {Folder.File("Doubled.zip"), TargetPath(Slashed, "Slashed.zip"), L"Slashed.zip"},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.Target);
+        const Platform::TRenameOutcome Outcome = Platform::RenameFileNoReplace(Step.Source, Step.Target);
+        EXPECT_TRUE(Outcome.Succeeded()) << Outcome.SystemReason;
+        EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{Step.Listed});
+        EXPECT_EQ(ReadTestFile(Step.Target), "the package");
+    }
+}
+#endif
 
 struct TSeparatorCase {
     const char* Name;

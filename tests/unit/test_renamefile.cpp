@@ -1,14 +1,18 @@
 #include "renamefile.h"
 
 #include "filesystem.h"
+#include "systemview.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "posix/renamefile_posix.h"
 #endif
 
@@ -164,6 +168,84 @@ TEST_P(RenameFile, AFolderIsNotRenamed)
     EXPECT_EQ(ReadTestFile(Folder.File("Songs/1a2f.zip")), "the package");
     EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Folder.File("Renamed"))));
 }
+
+// The file itself is the "existing" file of the new name where names do not
+// depend on letter case; it must still be renamed.
+TEST_P(RenameFile, AChangeOfLetterCaseOnlyRenames)
+{
+    const std::string Source = Folder.File("night drive.zip");
+    const std::string Target = Folder.File("Night Drive.zip");
+    WriteTestFile(Source, "the package");
+
+    const TRenameOutcome Outcome = Rename(Source, Target);
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << Outcome.SystemReason;
+    EXPECT_EQ(ReadTestFile(Target), "the package");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
+}
+
+#ifdef _WIN32
+TEST_P(RenameFile, ANameDifferingOnlyInLetterCaseIsTaken)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    WriteTestFile(Folder.File("Artist - Title.zip"), "the other package");
+
+    const TRenameOutcome Outcome = Rename(Source, Folder.File("ARTIST - title.ZIP"));
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << Outcome.SystemReason;
+    EXPECT_EQ(ReadTestFile(Source), "the package");
+    EXPECT_EQ(ReadTestFile(Folder.File("Artist - Title.zip")), "the other package");
+    EXPECT_EQ(SystemNamesIn(Folder.Path()), (std::vector<std::wstring>{L"1a2f.zip", L"Artist - Title.zip"}));
+}
+
+TEST_P(RenameFile, ANameTheSystemForbidsIsRefusedWithTheReason)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+
+    for (const char* Name : {"What?.zip", "Stars * Stripes.zip", "<Live>.zip", "AC|DC - Song.zip",
+                             "Say \"Hi\".zip"}) {
+        SCOPED_TRACE(Name);
+        const TRenameOutcome Outcome = Rename(Source, Folder.File(Name));
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+        EXPECT_FALSE(Outcome.SystemReason.empty());
+        EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
+    }
+}
+
+// Another program holding the file open without letting it be deleted.
+TEST_P(RenameFile, AFileInUseIsRefusedWithTheReason)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    const HANDLE Open = ::CreateFileW(Platform::PathFromUtf8(Source).wstring().c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(Open, INVALID_HANDLE_VALUE);
+
+    const TRenameOutcome Outcome = Rename(Source, Folder.File("new.zip"));
+    ::CloseHandle(Open);
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+    EXPECT_FALSE(Outcome.SystemReason.empty());
+    EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
+    EXPECT_EQ(Rename(Source, Folder.File("new.zip")).Result, TRenameResult::Renamed);
+}
+
+TEST_P(RenameFile, NamesBeyondAsciiAreTheSystemsNames)
+{
+    const std::string Source = Folder.File("Caf\xC3\xA9.zip");
+    WriteTestFile(Source, "the package");
+
+    const TRenameOutcome Outcome =
+        Rename(Source, Folder.File("\xE5\xA4\x9C\xE3\x81\xAE\xE6\x9B\xB2 - Bj\xC3\xB6rk \xF0\x9F\x8E\xB5.zip"));
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << Outcome.SystemReason;
+    EXPECT_EQ(SystemNamesIn(Folder.Path()),
+              std::vector<std::wstring>{L"\u591C\u306E\u66F2 - Bj\u00F6rk \U0001F3B5.zip"});
+}
+#endif
 
 const TRenameWay Ways[] = {
     {"RenameFileNoReplace", Platform::RenameFileNoReplace},

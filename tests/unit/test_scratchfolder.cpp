@@ -2,7 +2,9 @@
 
 #include "fileerror.h"
 #include "filesystem.h"
+#include "pathstyle.h"
 #include "scopedenvironment.h"
+#include "systemview.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +39,20 @@ TEST_F(ScratchFolder, IsMadeOnFirstUseInsideTemp)
     EXPECT_EQ(Platform::PathFromUtf8(Scratch.FilePath("info.dat")), Platform::PathFromUtf8(Path) / "info.dat");
 }
 
-#ifndef _WIN32
+// Whatever the temporary folder lets others do.
 TEST_F(ScratchFolder, IsOpenToItsOwnerOnly)
 {
     TScratchFolder Scratch;
+#ifdef _WIN32
+    const fs::path Path = Platform::PathFromUtf8(Scratch.Path());
+    EXPECT_EQ(OtherAccountsLetIn(Path), std::vector<std::string>{});
+    EXPECT_NE(AccountsLetIn(Path), std::vector<std::string>{});
+    WriteTestFile(Scratch.FilePath("info.dat"), "{}");
+    EXPECT_EQ(ReadTestFile(Scratch.FilePath("info.dat")), "{}");
+#else
     EXPECT_EQ(fs::status(Scratch.Path()).permissions(), fs::perms::owner_all);
-}
 #endif
+}
 
 TEST_F(ScratchFolder, EachObjectHasItsOwnFolder)
 {
@@ -87,6 +96,36 @@ TEST_F(ScratchFolder, AMissingTempFolderIsMade)
     EXPECT_EQ(Platform::PathFromUtf8(Scratch.Path()).parent_path(), Platform::PathFromUtf8(Missing));
 }
 
+// As the system's own temporary folder is written, and as TEMP often is.
+TEST_F(ScratchFolder, ATempEndingInASeparatorGetsNoSecondOne)
+{
+    const std::string Separator = NativePathStyle == TPathStyle::Windows ? "\\" : "/";
+    const std::string TempWithSeparator = Platform::Utf8FromPath(Temp.Path()) + Separator;
+    TScopedEnvironment SeparatorTemp("TEMP", TempWithSeparator);
+    TScratchFolder Scratch;
+
+    const std::string Path = Scratch.Path();
+
+    EXPECT_EQ(Path.substr(0, TempWithSeparator.size()), TempWithSeparator);
+    EXPECT_EQ(Path.find_last_of(Separator), TempWithSeparator.size() - 1) << Path;
+    EXPECT_TRUE(Platform::FolderExists(Path));
+}
+
+TEST_F(ScratchFolder, ATempBeyondAsciiIsUsed)
+{
+    const std::string FolderName = "J\xC3\xBCrgen \xE5\xA4\x9C";
+    const std::string Missing = Platform::Utf8FromPath(Temp.Path() / Platform::PathFromUtf8(FolderName));
+    TScopedEnvironment MissingTemp("TEMP", Missing);
+    TScratchFolder Scratch;
+
+    WriteTestFile(Scratch.FilePath("info.dat"), "{}");
+
+    EXPECT_EQ(Platform::PathFromUtf8(Scratch.Path()).parent_path(), Platform::PathFromUtf8(Missing));
+#ifdef _WIN32
+    EXPECT_EQ(SystemNamesIn(Temp.Path()), std::vector<std::wstring>{L"J\u00FCrgen \u591C"});
+#endif
+}
+
 TEST_F(ScratchFolder, ATempBelowAFileFailsNamingThePath)
 {
     WriteTestFile(Platform::Utf8FromPath(Temp.Path() / "file"), "");
@@ -115,11 +154,7 @@ TEST_P(ScratchFolderWithoutTemp, UsesTmp)
     EXPECT_EQ(Platform::PathFromUtf8(Scratch.Path()).parent_path(), Tmp.Path());
 }
 
-#ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(Temp, ScratchFolderWithoutTemp, testing::Values(std::nullopt));
-#else
 INSTANTIATE_TEST_SUITE_P(Temp, ScratchFolderWithoutTemp, testing::Values(std::nullopt, std::string()),
                          [](const auto& Info) { return Info.param ? "Empty" : "Unset"; });
-#endif
 
 } // namespace
