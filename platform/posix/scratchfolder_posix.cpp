@@ -11,11 +11,6 @@
 
 namespace Platform {
 
-TScratchFolder::~TScratchFolder()
-{
-    Remove();
-}
-
 const std::string& TScratchFolder::Path()
 {
     if (!FolderPath_.empty())
@@ -31,23 +26,6 @@ const std::string& TScratchFolder::Path()
         throw TFileError("Unable to create folder \"" + Template + "\": " + std::strerror(errno));
     FolderPath_ = Template;
     return FolderPath_;
-}
-
-std::string TScratchFolder::FilePath(std::string_view FileName)
-{
-    std::string Result = Path();
-    Result += '/';
-    Result += FileName;
-    return Result;
-}
-
-void TScratchFolder::Remove() noexcept
-{
-    if (FolderPath_.empty())
-        return;
-    std::error_code Ignored;
-    std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
-    FolderPath_.clear();
 }
 
 } // namespace Platform

@@ -27,11 +27,6 @@ std::string RandomFolderName(std::random_device& Random)
 
 } // namespace
 
-TScratchFolder::~TScratchFolder()
-{
-    Remove();
-}
-
 const std::string& TScratchFolder::Path()
 {
     if (!FolderPath_.empty())
@@ -57,23 +52,6 @@ const std::string& TScratchFolder::Path()
         if (ErrorCode != ERROR_ALREADY_EXISTS || Attempt == 99)
             ThrowFolderError(Candidate, ErrorCode);
     }
-}
-
-std::string TScratchFolder::FilePath(std::string_view FileName)
-{
-    std::string Result = Path();
-    Result += '\\';
-    Result += FileName;
-    return Result;
-}
-
-void TScratchFolder::Remove() noexcept
-{
-    if (FolderPath_.empty())
-        return;
-    std::error_code Ignored;
-    std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
-    FolderPath_.clear();
 }
 
 } // namespace Platform

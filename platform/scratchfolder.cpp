@@ -1,0 +1,36 @@
+#include "scratchfolder.h"
+
+#include "filesystem.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Platform {
+
+TScratchFolder::~TScratchFolder()
+{
+    Remove();
+}
+
+std::string TScratchFolder::FilePath(std::string_view FileName)
+{
+    std::string Result = Path();
+#ifdef _WIN32
+    Result += '\\';
+#else
+    Result += '/';
+#endif
+    Result += FileName;
+    return Result;
+}
+
+void TScratchFolder::Remove() noexcept
+{
+    if (FolderPath_.empty())
+        return;
+    std::error_code Ignored;
+    std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
+    FolderPath_.clear();
+}
+
+} // namespace Platform
