@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <ctime>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -30,13 +32,28 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-template <class Work>
-double Milliseconds(Work&& Body)
+double ProcessorMilliseconds()
 {
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) / 1e6;
+}
+
+template <class Work>
+TBenchTimes Measure(Work&& Body)
+{
+    const double ProcessorStart = ProcessorMilliseconds();
     const auto Start = std::chrono::steady_clock::now();
     Body();
     Settle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    const auto Stop = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart};
+}
+
+template <class Work>
+double Milliseconds(Work&& Body)
+{
+    return Measure(std::forward<Work>(Body)).Wall;
 }
 
 void Require(bool Condition, const std::string& What)
@@ -56,13 +73,13 @@ TBenchSession::TBenchSession(const std::vector<std::string>& Paths, bool Cold, T
 
 TBenchSession::~TBenchSession() = default;
 
-double TBenchSession::FloorPass()
+TBenchTimes TBenchSession::FloorPass()
 {
     if (Cold_)
         EvictFromPageCache(Paths_);
     int Rows = 0;
     std::size_t Seen = 0;
-    const double Time = Milliseconds([&] {
+    const TBenchTimes Time = Measure([&] {
         for (const std::string& Path : Paths_) {
             Platform::TMemberRead Member =
                 Platform::ReadTopLevelMember(Path, Platform::InfoFileName, Platform::MaxInfoFileBytes);
@@ -78,12 +95,12 @@ double TBenchSession::FloorPass()
     return Time;
 }
 
-double TBenchSession::IntakePass()
+TBenchTimes TBenchSession::IntakePass()
 {
     Require(Form_->lsFiles->Count() == 0, "the list is not empty before an intake");
     if (Cold_)
         EvictFromPageCache(Paths_);
-    const double Time = Milliseconds([&] { Form_->FormDropFiles(Form_.get(), Paths_); });
+    const TBenchTimes Time = Measure([&] { Form_->FormDropFiles(Form_.get(), Paths_); });
     Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
                                                        " rows, the floor " + std::to_string(FloorRows_));
     return Time;
@@ -105,11 +122,13 @@ void TBenchSession::RunRounds(int Rounds)
 {
     Warm();
     for (int Round = 0; Round < Rounds; ++Round) {
-        const double Floor = FloorPass();
-        const double Intake = IntakePass();
-        Figures_.Add("floor_ms", Floor);
-        Figures_.Add("intake_ms", Intake);
-        Ratios_.push_back(Intake / Floor);
+        const TBenchTimes Floor = FloorPass();
+        const TBenchTimes Intake = IntakePass();
+        Figures_.Add("floor_ms", Floor.Wall);
+        Figures_.Add("intake_ms", Intake.Wall);
+        Figures_.Add("floor_cpu_ms", Floor.Processor);
+        Figures_.Add("intake_cpu_ms", Intake.Processor);
+        Ratios_.push_back(Intake.Wall / Floor.Wall);
 
         // A user clears a list with some row selected.
         Form_->lsFiles->SelectRow(Form_->lsFiles->Count() / 2);

@@ -8,6 +8,11 @@
 
 class TVorskForm;
 
+struct TBenchTimes {
+    double Wall;
+    double Processor; // what this process itself spent, whatever else runs
+};
+
 // Measures one corpus in one process: the floor (each info.dat read into
 // memory and scanned, nothing else) against the program's own intake through
 // the window, then the list commands on a full list.
@@ -24,8 +29,8 @@ public:
     double IntakeVsFloor() const;
 
 private:
-    double FloorPass();
-    double IntakePass();
+    TBenchTimes FloorPass();
+    TBenchTimes IntakePass();
     void Warm();
     void Fill();
     void SortColumns(int Repeats);
