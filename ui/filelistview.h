@@ -36,6 +36,7 @@ public:
     int AppendRow(TFileListRow Row);
     // Appends the rows at the end in one change.
     void AppendRows(std::vector<TFileListRow> Rows);
+    void ReserveRows(int Total) { Model_->ReserveRows(Total); }
 
     // The selected row, or -1.
     int Selected() const;

@@ -374,6 +374,7 @@ void TVorskForm::ReadDroppedFiles(const std::vector<std::string>& FileNames)
     qint64 LastProgressUpdate = -1;
     qint64 LastListUpdate = -1;
     const int Total = static_cast<int>(FileNames.size());
+    lsFiles->ReserveRows(lsFiles->Count() + Total);
     for (int Index = 0; Index < Total; ++Index) {
         const std::string& FileName = FileNames[static_cast<std::size_t>(Index)];
         if (!Progress && Elapsed.elapsed() >= ProgressDelay)
