@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <utility>
@@ -213,7 +214,9 @@ void TBenchSession::ToggleChecks(int Repeats)
 
 void TBenchSession::RemoveRows(int Repeats)
 {
-    for (int Sample = 0; Sample < Repeats; ++Sample) {
+    // One row at least stays for the rename.
+    const int Samples = std::min(Repeats, Form_->lsFiles->Count() - 1);
+    for (int Sample = 0; Sample < Samples; ++Sample) {
         const int Count = Form_->lsFiles->Count();
         Form_->lsFiles->SelectRow(Count / 2);
         Settle();
