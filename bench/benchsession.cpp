@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
