@@ -1,5 +1,7 @@
 #include "filelistmodel.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
@@ -77,6 +79,14 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
     Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
     endInsertRows();
+}
+
+void TFileListModel::ReserveRows(int Total)
+{
+    // Growing by at least half keeps many small drops from moving every row each time.
+    const auto Needed = static_cast<std::size_t>(Total);
+    if (Needed > Rows_.capacity())
+        Rows_.reserve(std::max(Needed, Rows_.capacity() + Rows_.capacity() / 2));
 }
 
 void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)

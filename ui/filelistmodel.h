@@ -29,6 +29,8 @@ public:
 
     // Appends at the end; never re-sorts.
     void AppendRows(std::vector<TFileListRow> NewRows);
+    // Makes room for this many rows in all, so that appending moves none.
+    void ReserveRows(int Total);
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
     void SetChecked(int RowNumber, bool Checked);
     void InvertAllChecks();

@@ -78,6 +78,11 @@ int TFileListView::AppendRow(TFileListRow Row)
     return Count() - 1;
 }
 
+void TFileListView::AppendRows(std::vector<TFileListRow> Rows)
+{
+    Model_->AppendRows(std::move(Rows));
+}
+
 int TFileListView::Selected() const
 {
     return SelectedRow_.isValid() ? SelectedRow_.row() : -1;

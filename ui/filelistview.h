@@ -34,6 +34,9 @@ public:
     // Appends at the end; the list is never re-sorted by adding. Returns the
     // new row's number.
     int AppendRow(TFileListRow Row);
+    // Appends the rows at the end in one change.
+    void AppendRows(std::vector<TFileListRow> Rows);
+    void ReserveRows(int Total) { Model_->ReserveRows(Total); }
 
     // The selected row, or -1.
     int Selected() const;

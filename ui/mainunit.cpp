@@ -60,6 +60,9 @@ QString DialogText(const std::string& Text)
 
 int ProgressDelay = 500;
 int ProgressInterval = 40;
+// The list behind the dialog catches up on every so many intervals only:
+// laying out and painting it costs far more than the dialog.
+constexpr int ListCatchUpIntervals = 12;
 
 std::unique_ptr<QProgressDialog> MakeDropProgressDialog(QWidget* Parent, int Total)
 {
@@ -81,6 +84,12 @@ QString DropProgressText(int Index, int Total, const std::string& FileName)
         .arg(Index)
         .arg(Total)
         .arg(ToQString(FileNamePart(FileName)));
+}
+
+std::string NewFileNameOf(const TFileListRow& Row)
+{
+    return ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
+                              Row.SubItems[TFileListRow::Levels], Row.Caption);
 }
 
 TNotRenamedReason NotRenamedReason(Platform::TRenameResult Result)
@@ -363,11 +372,26 @@ void TVorskForm::SetProgressTiming(int DelayMilliseconds, int IntervalMillisecon
 
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
 {
+    try {
+        ReadDroppedFiles(FileNames);
+    } catch (...) {
+        // The rows read before the error stay.
+        ShowReadRows();
+        throw;
+    }
+    ShowReadRows();
+    SetButtons();
+}
+
+void TVorskForm::ReadDroppedFiles(const std::vector<std::string>& FileNames)
+{
     QElapsedTimer Elapsed;
     Elapsed.start();
     std::unique_ptr<QProgressDialog> Progress;
     qint64 LastProgressUpdate = -1;
+    qint64 LastListUpdate = -1;
     const int Total = static_cast<int>(FileNames.size());
+    lsFiles->ReserveRows(lsFiles->Count() + Total);
     for (int Index = 0; Index < Total; ++Index) {
         const std::string& FileName = FileNames[static_cast<std::size_t>(Index)];
         if (!Progress && Elapsed.elapsed() >= ProgressDelay)
@@ -375,6 +399,10 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
         // Updating for every package would cost more than reading it.
         if (Progress && (LastProgressUpdate < 0 || Elapsed.elapsed() - LastProgressUpdate >= ProgressInterval)) {
             LastProgressUpdate = Elapsed.elapsed();
+            if (LastListUpdate < 0 || LastProgressUpdate - LastListUpdate >= ListCatchUpIntervals * ProgressInterval) {
+                LastListUpdate = LastProgressUpdate;
+                ShowReadRows();
+            }
             Progress->setLabelText(DropProgressText(Index, Total, FileName));
             Progress->setValue(Index); // lets the window repaint and Cancel be pressed
             if (Progress->wasCanceled())
@@ -382,7 +410,17 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
         }
         GetFileSongTitle(FileName);
     }
-    SetButtons();
+}
+
+// One model change for all rows read since the last one: appending row by
+// row would have the list lay itself out again for each.
+void TVorskForm::ShowReadRows()
+{
+    if (ReadRows_.empty())
+        return;
+    std::vector<TFileListRow> Rows = std::move(ReadRows_);
+    ReadRows_.clear();
+    lsFiles->AppendRows(std::move(Rows));
 }
 
 void TVorskForm::GetFileSongTitle(const std::string& FileName)
@@ -397,7 +435,8 @@ void TVorskForm::GetFileSongTitle(const std::string& FileName)
     NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info->LevelAuthor);
     NewItem.SubItems[TFileListRow::Levels] = std::move(Info->Levels);
     NewItem.SubItems[TFileListRow::FullPath] = FileName;
-    GenerateNewFileName(lsFiles->AppendRow(std::move(NewItem)));
+    GenerateNewFileName(NewItem);
+    ReadRows_.push_back(std::move(NewItem));
 }
 
 void TVorskForm::RemoveScratchFolder() noexcept
@@ -411,10 +450,12 @@ void TVorskForm::GenerateNewFileName(int SelectedItem)
 {
     if (SelectedItem < 0)
         return;
-    const TFileListRow& Row = lsFiles->Row(SelectedItem);
-    lsFiles->SetSubItem(SelectedItem, TFileListRow::NewFileName,
-                        ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
-                                           Row.SubItems[TFileListRow::Levels], Row.Caption));
+    lsFiles->SetSubItem(SelectedItem, TFileListRow::NewFileName, NewFileNameOf(lsFiles->Row(SelectedItem)));
+}
+
+void TVorskForm::GenerateNewFileName(TFileListRow& NewItem)
+{
+    NewItem.SubItems[TFileListRow::NewFileName] = NewFileNameOf(NewItem);
 }
 
 void TVorskForm::SetTextFields()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelistrow.h"
 #include "scratchfolder.h"
 
 #include <QWidget>
@@ -76,6 +77,7 @@ protected:
 private:
     void GetFileSongTitle(const std::string& FileName);
     void GenerateNewFileName(int SelectedItem);
+    void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
     void SetButtons();
 
@@ -85,9 +87,13 @@ private:
     void PlaceEditRow();
     void PlaceOnScreen();
     void ReadPendingDrops();
+    void ReadDroppedFiles(const std::vector<std::string>& FileNames);
+    void ShowReadRows();
 
     Platform::TScratchFolder ScratchFolder_;
     std::deque<std::vector<std::string>> PendingDrops_;
+    // Rows read by the drop under way that the list does not show yet.
+    std::vector<TFileListRow> ReadRows_;
     bool ReadingDrops_ = false;
 };
 

@@ -46,6 +46,16 @@ std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFo
         RemoveFile(ScratchFile);
         return std::nullopt;
     }
+    std::string Content;
+    switch (PassThroughNewFile(ScratchFile, Member.Data, Content)) {
+    case TPassThroughResult::Read:
+        return ScanSongInfo(Content);
+    case TPassThroughResult::WriteFailed:
+        return std::nullopt;
+    case TPassThroughResult::Occupied:
+        break;
+    }
+    // Whatever lies at the path is replaced, as any extraction would.
     if (!ExtractTo(ScratchFile, Member.Data) || !FileExists(ScratchFile))
         return std::nullopt;
     return ScanSongInfo(LoadAndRemove(ScratchFile));

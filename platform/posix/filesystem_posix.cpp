@@ -35,6 +35,45 @@ private:
     int Descriptor_;
 };
 
+bool WriteAll(int Descriptor, std::string_view Data)
+{
+    while (!Data.empty()) {
+        const ssize_t Count = ::write(Descriptor, Data.data(), Data.size());
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Data.remove_prefix(static_cast<std::size_t>(Count));
+    }
+    return true;
+}
+
+// Reads from the start to the end of the file; on failure errno tells why.
+bool ReadAllFromStart(int Descriptor, std::string& Content, std::size_t ExpectedSize)
+{
+    // One byte of room past the expected size lets the read that finds the
+    // end of the file be the last one.
+    Content.resize(ExpectedSize + 1);
+    std::size_t Total = 0;
+    for (;;) {
+        if (Total == Content.size())
+            Content.resize(2 * Content.size());
+        const ssize_t Count = ::pread(Descriptor, Content.data() + Total, Content.size() - Total,
+                                      static_cast<off_t>(Total));
+        if (Count == 0)
+            break;
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Total += static_cast<std::size_t>(Count);
+    }
+    Content.resize(Total);
+    return true;
+}
+
 } // namespace
 
 std::string TemporaryFolder()
@@ -88,15 +127,28 @@ void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
     TDescriptor File(Descriptor);
     if (File.Get() < 0)
         ThrowFileError("Unable to create file", Utf8Path, errno);
-    while (!Data.empty()) {
-        const ssize_t Count = ::write(File.Get(), Data.data(), Data.size());
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("Unable to write file", Utf8Path, errno);
-        }
-        Data.remove_prefix(static_cast<std::size_t>(Count));
+    if (!WriteAll(File.Get(), Data))
+        ThrowFileError("Unable to write file", Utf8Path, errno);
+}
+
+TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content)
+{
+    // O_EXCL makes the file new, so its mode is 0600 without a chmod, and a
+    // link planted at the path counts as something already there.
+    TDescriptor File(::open(Utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (File.Get() < 0)
+        return errno == EEXIST ? TPassThroughResult::Occupied : TPassThroughResult::WriteFailed;
+    if (!WriteAll(File.Get(), Data)) {
+        ::unlink(Utf8Path.c_str());
+        return TPassThroughResult::WriteFailed;
     }
+    if (!ReadAllFromStart(File.Get(), Content, Data.size())) {
+        const int ErrorNumber = errno;
+        ::unlink(Utf8Path.c_str());
+        ThrowFileError("Unable to read file", Utf8Path, ErrorNumber);
+    }
+    ::unlink(Utf8Path.c_str());
+    return TPassThroughResult::Read;
 }
 
 } // namespace Platform

@@ -27,6 +27,12 @@ public:
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
     HANDLE Get() const { return Handle_; }
+    void Close()
+    {
+        if (Handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(Handle_);
+        Handle_ = INVALID_HANDLE_VALUE;
+    }
 
 private:
     HANDLE Handle_;
@@ -118,6 +124,48 @@ void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
             ThrowFileError("Unable to write file", Utf8Path, ::GetLastError());
         Data.remove_prefix(Count);
     }
+}
+
+TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content)
+{
+    const std::wstring WidePath = WideFromUtf8(Utf8Path);
+    THandle File(::CreateFileW(WidePath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (File.Get() == INVALID_HANDLE_VALUE) {
+        const DWORD Error = ::GetLastError();
+        return Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? TPassThroughResult::Occupied
+                                                                           : TPassThroughResult::WriteFailed;
+    }
+    // A file can be deleted only once its last handle is closed.
+    auto RemoveNow = [&] {
+        File.Close();
+        ::DeleteFileW(WidePath.c_str());
+    };
+    while (!Data.empty()) {
+        const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Data.size(), 1u << 30));
+        DWORD Count = 0;
+        if (!::WriteFile(File.Get(), Data.data(), Chunk, &Count, nullptr)) {
+            RemoveNow();
+            return TPassThroughResult::WriteFailed;
+        }
+        Data.remove_prefix(Count);
+    }
+    LARGE_INTEGER Start{};
+    Content.clear();
+    char Buffer[65536];
+    bool Failed = !::SetFilePointerEx(File.Get(), Start, nullptr, FILE_BEGIN);
+    while (!Failed) {
+        DWORD Count = 0;
+        Failed = !::ReadFile(File.Get(), Buffer, sizeof Buffer, &Count, nullptr);
+        if (Failed || Count == 0)
+            break;
+        Content.append(Buffer, Count);
+    }
+    const DWORD Error = Failed ? ::GetLastError() : ERROR_SUCCESS;
+    RemoveNow();
+    if (Failed)
+        ThrowFileError("Unable to read file", Utf8Path, Error);
+    return TPassThroughResult::Read;
 }
 
 } // namespace Platform

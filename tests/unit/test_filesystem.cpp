@@ -94,6 +94,62 @@ TEST(WholeFile, AFailureNamesTheFile)
     }
 }
 
+TEST(PassThroughNewFile, GivesBackEveryByteAndLeavesNothing)
+{
+    TTestFolder Folder;
+    const std::string File = Folder.File("\xE6\x9B\xB2 info.dat");
+    const std::string Data = std::string("\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF", 27) + std::string(200000, 'x');
+
+    for (const std::string& Written : {Data, std::string()}) {
+        // What the file held replaces what Content held.
+        std::string Content = "stale";
+        EXPECT_EQ(Platform::PassThroughNewFile(File, Written, Content), Platform::TPassThroughResult::Read);
+        EXPECT_EQ(Content, Written);
+        EXPECT_TRUE(fs::is_empty(Folder.Path()));
+    }
+}
+
+TEST(PassThroughNewFile, LeavesWhateverIsThereAlone)
+{
+    TTestFolder Folder;
+    const std::string File = Folder.File("info.dat");
+    const std::string Subfolder = Folder.File("sub");
+    WriteTestFile(File, "old");
+    fs::create_directory(Subfolder);
+
+    for (const std::string& Occupied : {File, Subfolder}) {
+        std::string Content;
+        EXPECT_EQ(Platform::PassThroughNewFile(Occupied, "{}", Content), Platform::TPassThroughResult::Occupied)
+            << Occupied;
+    }
+    EXPECT_EQ(ReadTestFile(File), "old");
+    EXPECT_TRUE(fs::is_directory(Subfolder));
+}
+
+TEST(PassThroughNewFile, AMissingFolderIsAFailedWrite)
+{
+    TTestFolder Folder;
+    std::string Content;
+    EXPECT_EQ(Platform::PassThroughNewFile(Folder.File("missing/info.dat"), "{}", Content),
+              Platform::TPassThroughResult::WriteFailed);
+    EXPECT_TRUE(fs::is_empty(Folder.Path()));
+}
+
+#ifndef _WIN32
+TEST(PassThroughNewFile, ALinkAtThePathIsNeitherFollowedNorRemoved)
+{
+    TTestFolder Folder;
+    const std::string Link = Folder.File("info.dat");
+    const std::string Missing = Folder.File("target");
+    fs::create_symlink(Missing, Link);
+
+    std::string Content;
+    EXPECT_EQ(Platform::PassThroughNewFile(Link, "{}", Content), Platform::TPassThroughResult::Occupied);
+    EXPECT_TRUE(fs::is_symlink(Link));
+    EXPECT_FALSE(fs::exists(Missing));
+}
+#endif
+
 #ifdef _WIN32
 // The file is made, found, read and removed by its UTF-8 name, and the
 // system lists it under the same name in UTF-16.

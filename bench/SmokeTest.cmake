@@ -1,0 +1,23 @@
+# Runs the benchmark on a small corpus: it must end well and print its
+# figures, the ratio last.
+execute_process(COMMAND ${BENCH} --count 20 --rounds 1
+  RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
+if(NOT Result EQUAL 0)
+  message(FATAL_ERROR "vorsk-bench ended with ${Result}\n${Output}\n${Errors}")
+endif()
+string(STRIP "${Output}" Output)
+string(REPLACE "\n" ";" Lines "${Output}")
+foreach(Line IN LISTS Lines)
+  if(NOT Line MATCHES "^[a-z0-9_]+ [0-9]+(\\.[0-9]+)?( [A-Za-z]+)?$")
+    message(FATAL_ERROR "not a figure: '${Line}'\n${Output}")
+  endif()
+endforeach()
+list(GET Lines -1 Last)
+if(NOT Last MATCHES "^intake_vs_floor [0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "the last line is not the ratio: '${Last}'\n${Output}")
+endif()
+foreach(Name floor_ms intake_ms clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb)
+  if(NOT Output MATCHES "(^|\n)${Name} ")
+    message(FATAL_ERROR "no ${Name}\n${Output}")
+  endif()
+endforeach()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The benchmark's song packages on disk. A folder that already holds the
+// complete corpus for the same count is used as it is; otherwise the
+// packages are written (again). Without a folder the corpus goes into a
+// private temporary folder that is removed with this object.
+class TBenchCorpus {
+public:
+    TBenchCorpus(const std::string& Folder, int Count);
+    ~TBenchCorpus();
+    TBenchCorpus(const TBenchCorpus&) = delete;
+    TBenchCorpus& operator=(const TBenchCorpus&) = delete;
+
+    const std::vector<std::string>& Paths() const { return Paths_; }
+    bool WasWritten() const { return Written_; }
+
+private:
+    bool IsComplete(const std::string& Marker) const;
+    void Write(const std::string& Marker);
+
+    std::string Folder_;
+    bool Private_ = false;
+    bool Written_ = false;
+    int Count_;
+    std::vector<std::string> Paths_;
+};

@@ -1,0 +1,51 @@
+#include "benchoptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool ReadPositive(const char* Text, int& Value)
+{
+    const char* End = Text + std::strlen(Text);
+    const auto [Stop, Failure] = std::from_chars(Text, End, Value);
+    return Failure == std::errc() && Stop == End && Value > 0;
+}
+
+} // namespace
+
+std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error)
+{
+    TBenchOptions Options;
+    for (int Index = 1; Index < ArgumentCount; ++Index) {
+        const std::string Name = Arguments[Index];
+        if (Name == "--cold") {
+            Options.Cold = true;
+            continue;
+        }
+        if (Name != "--count" && Name != "--rounds" && Name != "--corpus") {
+            Error = "unknown argument " + Name;
+            return std::nullopt;
+        }
+        if (Index + 1 >= ArgumentCount) {
+            Error = Name + " needs a value";
+            return std::nullopt;
+        }
+        const char* Value = Arguments[++Index];
+        if (Name == "--corpus") {
+            Options.CorpusFolder = Value;
+            if (Options.CorpusFolder.empty()) {
+                Error = "--corpus needs a folder";
+                return std::nullopt;
+            }
+        } else if (!ReadPositive(Value, Name == "--count" ? Options.Count : Options.Rounds)) {
+            Error = Name + " needs a whole number above 0";
+            return std::nullopt;
+        }
+    }
+    if (Options.Count <= 0) {
+        Error = "--count is required";
+        return std::nullopt;
+    }
+    return Options;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TBenchMember {
+    std::string Name;
+    std::string Data;
+    bool Deflate = true;
+};
+
+// One song package of the benchmark's corpus, as a download looks: an opaque
+// file name, info.dat somewhere among the members, a stored audio file and
+// cover, and one deflated beatmap per difficulty.
+struct TBenchPackage {
+    std::string FileName;
+    std::vector<TBenchMember> Members;
+};
+
+// The package number Index of the corpus made from Seed; it depends on
+// nothing else, so the same corpus comes out on every machine and any order.
+TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index);
+
+// Its file name alone, without making the members.
+std::string BenchPackageFileName(std::uint64_t Seed, int Index);

@@ -1,0 +1,249 @@
+#include "benchsession.h"
+
+#include "archivemember.h"
+#include "filelistview.h"
+#include "filesystem.h"
+#include "mainunit.h"
+#include "messagedialog.h"
+#include "newfilename.h"
+#include "pagecache.h"
+#include "songinfo.h"
+#include "songpackagereader.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr int CheapSamples = 25;
+
+// Layout, paint and deferred work run on the next pass of the event loop;
+// they are part of what the user waits for.
+void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+double ProcessorMilliseconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) / 1e6;
+}
+
+template <class Work>
+TBenchTimes Measure(Work&& Body)
+{
+    const double ProcessorStart = ProcessorMilliseconds();
+    const auto Start = std::chrono::steady_clock::now();
+    Body();
+    Settle();
+    const auto Stop = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart};
+}
+
+template <class Work>
+double Milliseconds(Work&& Body)
+{
+    return Measure(std::forward<Work>(Body)).Wall;
+}
+
+void Require(bool Condition, const std::string& What)
+{
+    if (!Condition)
+        throw std::runtime_error(What);
+}
+
+} // namespace
+
+TBenchSession::TBenchSession(const std::vector<std::string>& Paths, bool Cold, TBenchFigures& Figures)
+    : Paths_(Paths), Cold_(Cold), Figures_(Figures), Form_(std::make_unique<TVorskForm>())
+{
+    Form_->show();
+    Settle();
+}
+
+TBenchSession::~TBenchSession() = default;
+
+TBenchTimes TBenchSession::FloorPass()
+{
+    if (Cold_)
+        EvictFromPageCache(Paths_);
+    int Rows = 0;
+    std::size_t Seen = 0;
+    const TBenchTimes Time = Measure([&] {
+        for (const std::string& Path : Paths_) {
+            Platform::TMemberRead Member =
+                Platform::ReadTopLevelMember(Path, Platform::InfoFileName, Platform::MaxInfoFileBytes);
+            if (Member.Status != Platform::TMemberReadStatus::Read)
+                continue;
+            const TSongInfo Info = ScanSongInfo(Member.Data);
+            Seen += Info.SongName.size() + Info.Levels.size();
+            ++Rows;
+        }
+    });
+    Require(Seen > 0 || Paths_.empty(), "the floor read no values");
+    FloorRows_ = Rows;
+    return Time;
+}
+
+TBenchTimes TBenchSession::IntakePass()
+{
+    Require(Form_->lsFiles->Count() == 0, "the list is not empty before an intake");
+    if (Cold_)
+        EvictFromPageCache(Paths_);
+    const TBenchTimes Time = Measure([&] { Form_->FormDropFiles(Form_.get(), Paths_); });
+    Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
+                                                       " rows, the floor " + std::to_string(FloorRows_));
+    return Time;
+}
+
+// The first pass pays for loading the corpus and for the toolkit's first use
+// of fonts and styles; neither is measured.
+void TBenchSession::Warm()
+{
+    FloorPass();
+    const std::vector<std::string> Few(Paths_.begin(), Paths_.begin() + std::min<std::size_t>(Paths_.size(), 200));
+    Form_->FormDropFiles(Form_.get(), Few);
+    Settle();
+    Form_->btnClearListClick(Form_->btnClearList);
+    Settle();
+}
+
+void TBenchSession::RunRounds(int Rounds)
+{
+    Warm();
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const TBenchTimes Floor = FloorPass();
+        const TBenchTimes Intake = IntakePass();
+        Figures_.Add("floor_ms", Floor.Wall);
+        Figures_.Add("intake_ms", Intake.Wall);
+        Figures_.Add("floor_cpu_ms", Floor.Processor);
+        Figures_.Add("intake_cpu_ms", Intake.Processor);
+        Ratios_.push_back(Intake.Wall / Floor.Wall);
+
+        // A user clears a list with some row selected.
+        Form_->lsFiles->SelectRow(Form_->lsFiles->Count() / 2);
+        Settle();
+        Figures_.Add("clear_list_ms", Milliseconds([&] { Form_->btnClearListClick(Form_->btnClearList); }));
+        Require(Form_->lsFiles->Count() == 0, "Clear List left rows");
+    }
+}
+
+double TBenchSession::IntakeVsFloor() const
+{
+    return MedianOf(Ratios_);
+}
+
+void TBenchSession::Fill()
+{
+    Form_->FormDropFiles(Form_.get(), Paths_);
+    Settle();
+}
+
+void TBenchSession::RunListCommands(int Repeats)
+{
+    Fill();
+    SortColumns(Repeats);
+    SelectRows();
+    Keystrokes();
+    ToggleChecks(Repeats);
+    RemoveRows(Repeats);
+    RenameCleanup();
+}
+
+void TBenchSession::SortColumns(int Repeats)
+{
+    for (int Repeat = 0; Repeat < Repeats; ++Repeat) {
+        for (int Column = 0; Column <= 5; ++Column) {
+            Figures_.Add("sort_column_" + std::to_string(Column) + "_ms",
+                         Milliseconds([&] { Form_->lsFiles->ClickHeader(Column); }));
+        }
+    }
+}
+
+void TBenchSession::SelectRows()
+{
+    const int Count = Form_->lsFiles->Count();
+    for (int Sample = 0; Sample < CheapSamples; ++Sample) {
+        const int Row = (Sample % 2 == 0 ? Count / 3 : 2 * Count / 3) + Sample / 2;
+        Figures_.Add("select_row_ms", Milliseconds([&] { Form_->lsFiles->SelectRow(Row % Count); }));
+    }
+}
+
+void TBenchSession::Keystrokes()
+{
+    const int Row = Form_->lsFiles->Count() / 2;
+    Form_->lsFiles->SelectRow(Row);
+    Settle();
+    QLineEdit* Box = Form_->edSongAuthor;
+    Require(Box->isEnabled(), "the song author box is disabled with a row selected");
+    const std::string Before = Form_->lsFiles->SubItem(Row, TFileListRow::SongAuthor);
+    for (int Sample = 0; Sample < CheapSamples; ++Sample) {
+        Figures_.Add("keystroke_ms", Milliseconds([&] {
+                         QKeyEvent Press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                         QCoreApplication::sendEvent(Box, &Press);
+                         QKeyEvent Release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                         QCoreApplication::sendEvent(Box, &Release);
+                     }));
+    }
+    const std::string& After = Form_->lsFiles->SubItem(Row, TFileListRow::SongAuthor);
+    Require(After.size() == Before.size() + CheapSamples, "the keystrokes did not reach the row");
+}
+
+void TBenchSession::ToggleChecks(int Repeats)
+{
+    // An odd number of inversions leaves every row checked for the rename.
+    const int Samples = Repeats % 2 != 0 ? Repeats : Repeats + 1;
+    for (int Sample = 0; Sample < Samples; ++Sample) {
+        Figures_.Add("toggle_checkbox_ms",
+                     Milliseconds([&] { Form_->btnToggleCheckboxesClick(Form_->btnToggleCheckboxes); }));
+    }
+    Require(Form_->lsFiles->Checked(0) && Form_->lsFiles->Checked(Form_->lsFiles->Count() - 1),
+            "Toggle Checkbox did not check every row");
+}
+
+void TBenchSession::RemoveRows(int Repeats)
+{
+    // One row at least stays for the rename.
+    const int Samples = std::min(Repeats, Form_->lsFiles->Count() - 1);
+    for (int Sample = 0; Sample < Samples; ++Sample) {
+        const int Count = Form_->lsFiles->Count();
+        Form_->lsFiles->SelectRow(Count / 2);
+        Settle();
+        Figures_.Add("remove_row_ms", Milliseconds([&] { Form_->btnRemoveRowClick(Form_->btnRemoveRow); }));
+        Require(Form_->lsFiles->Count() == Count - 1, "Remove Row removed no row");
+    }
+}
+
+// Every row's new name holds a "/", so the rename refuses each one before
+// touching the disk, and the clean-up removes every checked row.
+void TBenchSession::RenameCleanup()
+{
+    TFileListView& List = *Form_->lsFiles;
+    for (int Row = 0; Row < List.Count(); ++Row) {
+        List.SetSubItem(Row, TFileListRow::SongAuthor, "AC/DC");
+        const TFileListRow& Cells = List.Row(Row);
+        List.SetSubItem(Row, TFileListRow::NewFileName,
+                        ComposeNewFileName(Cells.SubItems[TFileListRow::SongAuthor],
+                                           Cells.SubItems[TFileListRow::SongName],
+                                           Cells.SubItems[TFileListRow::Levels], Cells.Caption));
+    }
+    List.SelectRow(List.Count() / 2);
+    Settle();
+    TMessageDialog::AnswerNext(QMessageBox::Yes);
+    Figures_.Add("rename_cleanup_ms", Milliseconds([&] { Form_->btnRenameFilesClick(Form_->btnRenameFiles); }));
+    TMessageDialog::ForgetAnswered();
+    Require(List.Count() == 0, "the rename clean-up left rows");
+    for (const std::string& Path : Paths_)
+        Require(Platform::FileExists(Path), "a package was moved: " + Path);
+}

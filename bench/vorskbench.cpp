@@ -1,0 +1,62 @@
+#include "benchcorpus.h"
+#include "benchfigures.h"
+#include "benchoptions.h"
+#include "benchsession.h"
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+double PeakResidentMegabytes()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return static_cast<double>(Usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int ArgumentCount, char** Arguments)
+{
+    // As the program itself does: the archive reader converts one time per
+    // member, and with TZ unset each conversion re-reads the zone file.
+    if (std::getenv("TZ") == nullptr)
+        setenv("TZ", ":/etc/localtime", 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    std::string Error;
+    const std::optional<TBenchOptions> Options = ParseBenchOptions(ArgumentCount, Arguments, Error);
+    if (!Options) {
+        std::cerr << Error << "\n" << BenchUsage << "\n";
+        return 2;
+    }
+    try {
+        QApplication Application(ArgumentCount, Arguments);
+        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
+        TBenchFigures Figures;
+        double Ratio = 0;
+        {
+            TBenchSession Session(Corpus.Paths(), Options->Cold, Figures);
+            Session.RunRounds(Options->Rounds);
+            Session.RunListCommands(Options->Rounds);
+            Ratio = Session.IntakeVsFloor();
+        }
+        Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
+        Figures.Print(std::cout);
+        char Text[32];
+        std::snprintf(Text, sizeof Text, "%.3f", Ratio);
+        std::cout << "intake_vs_floor " << Text << std::endl;
+        return 0;
+    } catch (const std::exception& Failure) {
+        std::cerr << "vorsk-bench: " << Failure.what() << "\n";
+        return 1;
+    }
+}
