@@ -42,6 +42,7 @@ test)
     cd "$build"
     ctest --output-on-failure --parallel "$(nproc)" --timeout 300
     bash "$here/scripts/windows-lane.sh"
+    bash "$here/scripts/sanitizer-lane.sh"
     ;;
 *)
     echo "usage: $0 run|test" >&2

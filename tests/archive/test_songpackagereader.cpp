@@ -19,7 +19,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
+#include <stdexcept>
 
 static void PrintTo(const TSongInfo& Info, std::ostream* Out)
 {
@@ -270,5 +273,148 @@ TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
 #endif
     }
 }
+
+// ---------------------------------------------------------------------------
+// Dropped paths that are odd: names that are not UTF-8, files that cannot be
+// read, things that are no files. Each is read or skipped; none throws, hangs
+// or changes a file.
+
+struct TOddPathCase {
+    const char* Name;
+    // Makes what the path names inside the folder and returns the path.
+    std::function<std::string(const TTestFolder& Folder)> Make;
+    std::optional<TSongInfo> Expected;
+    // Takes rights away once the path is made; the case then means
+    // something only without root's override.
+    void (*Lock)(const std::string& Path) = nullptr;
+};
+
+void PrintTo(const TOddPathCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+std::string PackageAt(const TTestFolder& Folder, const std::string& Name)
+{
+    const std::string Path = Folder.File(Name);
+    WriteTestPackage(Path, Ascii(WorkedExample));
+    return Path;
+}
+
+std::map<std::filesystem::path, std::string> FileContents(const std::filesystem::path& Root)
+{
+    std::map<std::filesystem::path, std::string> Contents;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root)) {
+        if (Entry.symlink_status().type() == std::filesystem::file_type::regular)
+            Contents[Entry.path()] = ReadTestFile(Entry.path().string());
+    }
+    return Contents;
+}
+
+// Gives the owner back what Lock took, folders before their content.
+void Unlock(const std::filesystem::path& Root)
+{
+    namespace fs = std::filesystem;
+    for (auto It = fs::recursive_directory_iterator(Root); It != fs::recursive_directory_iterator(); ++It) {
+        const fs::file_type Type = It->symlink_status().type();
+        std::error_code Ignored;
+        if (Type == fs::file_type::directory)
+            fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
+        else if (Type == fs::file_type::regular)
+            fs::permissions(It->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                            Ignored);
+    }
+}
+
+class OddDroppedPath : public SongPackageFolder, public testing::TestWithParam<TOddPathCase> {};
+
+TEST_P(OddDroppedPath, IsReadOrSkippedQuietly)
+{
+    const TOddPathCase& Case = GetParam();
+    const std::string Path = Case.Make(Folder);
+    Scratch.Path();
+    const auto Before = FileContents(Folder.Path());
+
+    std::optional<TSongInfo> Row;
+    if (Case.Lock) {
+        Case.Lock(Path);
+        TWithoutFileOverride AsUser;
+        if (!AsUser.Holds()) {
+            Unlock(Folder.Path());
+            GTEST_SKIP() << "cannot give up reading any file";
+        }
+        EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+    } else {
+        EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+    }
+    Unlock(Folder.Path());
+
+    EXPECT_EQ(Row, Case.Expected);
+    EXPECT_TRUE(ScratchFiles().empty());
+    EXPECT_EQ(FileContents(Folder.Path()), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddDroppedPath,
+    testing::Values(
+        TOddPathCase{"name_with_byte_ff", [](const TTestFolder& Folder) { return PackageAt(Folder, "\xFF" "1a2b.zip"); },
+                     NightDrive},
+        TOddPathCase{"folder_name_not_utf8",
+                     [](const TTestFolder& Folder) {
+                         std::filesystem::create_directory(Folder.Path() / "\xC3\x28 \xED\xA0\x80");
+                         return PackageAt(Folder, "\xC3\x28 \xED\xA0\x80/1a2b.zip");
+                     },
+                     NightDrive},
+        TOddPathCase{"missing_name_not_utf8", [](const TTestFolder& Folder) { return Folder.File("\xFE\xFF.zip"); },
+                     std::nullopt},
+        TOddPathCase{"link_to_a_package",
+                     [](const TTestFolder& Folder) {
+                         PackageAt(Folder, "1a2b.zip");
+                         std::filesystem::create_symlink("1a2b.zip", Folder.Path() / "link.zip");
+                         return Folder.File("link.zip");
+                     },
+                     NightDrive},
+        TOddPathCase{"unreadable_file",
+                     [](const TTestFolder& Folder) { return PackageAt(Folder, "1a2b.zip"); }, std::nullopt,
+                     [](const std::string& Path) { ::chmod(Path.c_str(), 0); }},
+        TOddPathCase{"in_a_folder_that_cannot_be_searched",
+                     [](const TTestFolder& Folder) {
+                         std::filesystem::create_directory(Folder.Path() / "locked");
+                         return PackageAt(Folder, "locked/1a2b.zip");
+                     },
+                     std::nullopt,
+                     [](const std::string& Path) {
+                         ::chmod(std::filesystem::path(Path).parent_path().c_str(), S_IRUSR | S_IWUSR);
+                     }},
+        TOddPathCase{"named_pipe",
+                     [](const TTestFolder& Folder) {
+                         const std::string Path = Folder.File("pipe.zip");
+                         if (::mkfifo(Path.c_str(), 0600) != 0)
+                             throw std::runtime_error("mkfifo failed");
+                         return Path;
+                     },
+                     std::nullopt},
+        TOddPathCase{"link_loop",
+                     [](const TTestFolder& Folder) {
+                         std::filesystem::create_symlink("loop.zip", Folder.Path() / "loop.zip");
+                         return Folder.File("loop.zip");
+                     },
+                     std::nullopt},
+        TOddPathCase{"dangling_link",
+                     [](const TTestFolder& Folder) {
+                         std::filesystem::create_symlink("missing.zip", Folder.Path() / "link.zip");
+                         return Folder.File("link.zip");
+                     },
+                     std::nullopt},
+        TOddPathCase{"through_a_file",
+                     [](const TTestFolder& Folder) { return PackageAt(Folder, "1a2b.zip") + "/info.dat"; },
+                     std::nullopt},
+        TOddPathCase{"trailing_slash", [](const TTestFolder& Folder) { return PackageAt(Folder, "1a2b.zip") + "/"; },
+                     std::nullopt},
+        TOddPathCase{"name_too_long",
+                     [](const TTestFolder& Folder) { return Folder.File(std::string(300, 'a') + ".zip"); },
+                     std::nullopt},
+        TOddPathCase{"empty_path", [](const TTestFolder&) { return std::string(); }, std::nullopt}),
+    [](const testing::TestParamInfo<TOddPathCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -124,6 +127,55 @@ TEST_P(RenameFile, NeverReplacesWhatHoldsTheNewName)
         EXPECT_FALSE(Outcome.Succeeded());
         EXPECT_EQ(ReadTestFile(Source), "the package");
         Occupant.ExpectUntouched(Target);
+    }
+}
+
+// Creates the file only when the name is free, as another program would.
+bool CreateIfFree(const std::string& Path, const char* Content)
+{
+    std::FILE* File = std::fopen(Path.c_str(), "wbx");
+    if (!File)
+        return false;
+    std::fputs(Content, File);
+    std::fclose(File);
+    return true;
+}
+
+// Another program makes the new name while the rename runs. Whichever comes
+// first keeps the name and the other one's file stays where it was: a check
+// for the target followed by a plain rename loses a file here now and then.
+TEST_P(RenameFile, AFileMadeAtTheNewNameDuringTheRenameIsNeverReplaced)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    const std::string Target = Folder.File("new.zip");
+    for (int Round = 0; Round < 500 && !HasFailure(); ++Round) {
+        WriteTestFile(Source, "the package");
+        std::atomic<int> Ready{0};
+        auto StartTogether = [&Ready] {
+            ++Ready;
+            while (Ready.load() < 2)
+                std::this_thread::yield();
+        };
+        bool OtherMadeIt = false;
+        std::thread Other([&] {
+            StartTogether();
+            OtherMadeIt = CreateIfFree(Target, "the other package");
+        });
+        StartTogether();
+        const TRenameOutcome Outcome = Rename(Source, Target);
+        Other.join();
+
+        if (OtherMadeIt) {
+            EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << "round " << Round;
+            EXPECT_EQ(ReadTestFile(Target), "the other package") << "round " << Round;
+            EXPECT_EQ(ReadTestFile(Source), "the package") << "round " << Round;
+        } else {
+            EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << "round " << Round;
+            EXPECT_EQ(ReadTestFile(Target), "the package") << "round " << Round;
+            EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Source))) << "round " << Round;
+        }
+        fs::remove(Platform::PathFromUtf8(Source));
+        fs::remove(Platform::PathFromUtf8(Target));
     }
 }
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (preset "asan", into build-asan) and runs the tests, except the end-to-end,
+# benchmark and packaging ones, with leak checking. Leaks that third-party
+# libraries report at exit are suppressed by scripts/lsan.supp.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$here/build-asan"
+
+source "$here/scripts/install-missing.sh"
+install_missing cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev
+
+start=$(date +%s)
+cd "$here"
+cmake --preset asan >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" -LE "e2e|bench|packaging" --output-on-failure --parallel "$(nproc)" --timeout 600
+echo "Sanitizer lane passed in $(( $(date +%s) - start )) s"
