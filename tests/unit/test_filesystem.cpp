@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct TTemporaryFolderCase {
     const char* Name;
@@ -69,7 +70,7 @@ TEST(WholeFile, WritesAndReadsBackEveryByte)
 {
     TTestFolder Folder;
     const std::string File = Folder.File("\xE6\x9B\xB2.dat");
-    const std::string Data("\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF", 27);
+    const std::string Data = "\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF"s;
 
     Platform::WriteWholeFile(File, Data);
     EXPECT_EQ(Platform::ReadWholeFile(File), Data);

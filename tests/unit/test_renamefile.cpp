@@ -148,23 +148,32 @@ TEST_P(RenameFile, AFileMadeAtTheNewNameDuringTheRenameIsNeverReplaced)
 {
     const std::string Source = Folder.File("1a2f.zip");
     const std::string Target = Folder.File("new.zip");
-    for (int Round = 0; Round < 500 && !HasFailure(); ++Round) {
-        WriteTestFile(Source, "the package");
-        std::atomic<int> Ready{0};
-        auto StartTogether = [&Ready] {
-            ++Ready;
-            while (Ready.load() < 2)
+    constexpr int Rounds = 500;
+    std::atomic<int> Started{0};
+    std::atomic<int> Ready{0};
+    std::atomic<int> Finished{0};
+    std::atomic<bool> OtherMadeIt{false};
+    std::thread Other([&] {
+        for (int Round = 1; Round <= Rounds; ++Round) {
+            while (Started.load() < Round)
                 std::this_thread::yield();
-        };
-        bool OtherMadeIt = false;
-        std::thread Other([&] {
-            StartTogether();
+            Ready = Round;
             OtherMadeIt = CreateIfFree(Target, "the other package");
-        });
-        StartTogether();
-        const TRenameOutcome Outcome = Rename(Source, Target);
-        Other.join();
+            Finished = Round;
+        }
+    });
 
+    for (int Round = 1; Round <= Rounds; ++Round) {
+        WriteTestFile(Source, "the package");
+        Started = Round;
+        while (Ready.load() < Round)
+            std::this_thread::yield();
+        const TRenameOutcome Outcome = Rename(Source, Target);
+        while (Finished.load() < Round)
+            std::this_thread::yield();
+
+        if (HasFailure())
+            continue;
         if (OtherMadeIt) {
             EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << "round " << Round;
             EXPECT_EQ(ReadTestFile(Target), "the other package") << "round " << Round;
@@ -177,6 +186,7 @@ TEST_P(RenameFile, AFileMadeAtTheNewNameDuringTheRenameIsNeverReplaced)
         fs::remove(Platform::PathFromUtf8(Source));
         fs::remove(Platform::PathFromUtf8(Target));
     }
+    Other.join();
 }
 
 TEST_P(RenameFile, AVanishedSourceIsReportedAsGone)
