@@ -274,6 +274,8 @@ TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
     }
 }
 
+#if defined(__linux__)
+
 // ---------------------------------------------------------------------------
 // Dropped paths that are odd: names that are not UTF-8, files that cannot be
 // read, things that are no files. Each is read or skipped; none throws, hangs
@@ -416,5 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt},
         TOddPathCase{"empty_path", [](const TTestFolder&) { return std::string(); }, std::nullopt}),
     [](const testing::TestParamInfo<TOddPathCase>& Info) { return std::string(Info.param.Name); });
+
+#endif
 
 } // namespace
