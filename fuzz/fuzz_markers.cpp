@@ -68,9 +68,9 @@ std::string ModelBetweenMarkers(std::string_view Marker, std::string_view Text, 
     return Between;
 }
 
-[[noreturn]] void Differs(const char* What, long long Got, long long Expected)
+[[noreturn]] void Differs(const char* What, const std::string& Got, const std::string& Expected)
 {
-    std::fprintf(stderr, "%s: got %lld, the model gives %lld\n", What, Got, Expected);
+    std::fprintf(stderr, "%s: got \"%s\", the model gives \"%s\"\n", What, Got.c_str(), Expected.c_str());
     std::abort();
 }
 
@@ -99,12 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::int64_t Position = Brelt_Pos(Sub, Source, Occurance, IgnorCase);
     const TWide ExpectedPosition = ModelPos(Sub, Source, Occurance, IgnorCase);
     if (Position != ExpectedPosition)
-        Differs("Brelt_Pos", Position, static_cast<long long>(ExpectedPosition));
+        Differs("Brelt_Pos", std::to_string(Position), std::to_string(static_cast<long long>(ExpectedPosition)));
 
     const std::string Between = Brelt_GetStrBetweenMarkers(Sub, Source, Occurance, IgnorCase);
     const std::string ExpectedBetween = ModelBetweenMarkers(Sub, Source, Occurance, IgnorCase);
     if (Between != ExpectedBetween)
-        Differs("Brelt_GetStrBetweenMarkers (lengths)", static_cast<long long>(Between.size()),
-                static_cast<long long>(ExpectedBetween.size()));
+        Differs("Brelt_GetStrBetweenMarkers", Between, ExpectedBetween);
     return 0;
 }
