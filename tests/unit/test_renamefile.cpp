@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
 #ifdef _WIN32
@@ -131,13 +138,14 @@ TEST_P(RenameFile, NeverReplacesWhatHoldsTheNewName)
 }
 
 // Creates the file only when the name is free, as another program would.
-bool CreateIfFree(const std::string& Path, const char* Content)
+bool CreateIfFree(const std::string& Path, std::string_view Content)
 {
-    std::FILE* File = std::fopen(Path.c_str(), "wbx");
-    if (!File)
+    const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (File < 0)
         return false;
-    std::fputs(Content, File);
-    std::fclose(File);
+    const long long Written = ::write(File, Content.data(), static_cast<unsigned>(Content.size()));
+    ::close(File);
+    EXPECT_EQ(Written, static_cast<long long>(Content.size()));
     return true;
 }
 
