@@ -99,7 +99,7 @@ TEST(PassThroughNewFile, GivesBackEveryByteAndLeavesNothing)
 {
     TTestFolder Folder;
     const std::string File = Folder.File("\xE6\x9B\xB2 info.dat");
-    const std::string Data = std::string("\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF", 27) + std::string(200000, 'x');
+    const std::string Data = "\xEF\xBB\xBF{\"_songName\":\"A\"}\r\n\0\xFF"s + std::string(200000, 'x');
 
     for (const std::string& Written : {Data, std::string()}) {
         // What the file held replaces what Content held.
