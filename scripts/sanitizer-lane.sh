@@ -19,5 +19,7 @@ cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Time bounds in the tests are for plain builds; instrumented code runs slower.
+export VORSK_SLOW_BUILD_FACTOR=4
 ctest --test-dir "$build" -LE "e2e|bench|packaging" --output-on-failure --parallel "$(nproc)" --timeout 600
 echo "Sanitizer lane passed in $(( $(date +%s) - start )) s"

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -291,6 +293,19 @@ protected:
     Platform::TScratchFolder Scratch;
 };
 
+// Processor time, not wall time: other programs on a busy machine do not count.
+double ProcessorSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Instrumented builds (sanitizers) run several times slower.
+double SlowBuildFactor()
+{
+    const char* Factor = std::getenv("VORSK_SLOW_BUILD_FACTOR");
+    return Factor != nullptr ? std::max(1.0, std::atof(Factor)) : 1.0;
+}
+
 TEST_P(HostilePackage, IsReadOrSkippedWithinBounds)
 {
     const THostileCase& Case = GetParam();
@@ -298,23 +313,22 @@ TEST_P(HostilePackage, IsReadOrSkippedWithinBounds)
     const std::string ScratchFolder = Scratch.Path();
     const auto Before = Snapshot(Folder.Path(), ScratchFolder);
 
-    using TClock = std::chrono::steady_clock;
     InflateMeter::Reset();
-    const auto ReadStart = TClock::now();
+    const double ReadStart = ProcessorSeconds();
     const Platform::TMemberRead Member = ReadTopLevelMember(Path, "info.dat", MaxInfoFileBytes);
-    const auto ReadTime = TClock::now() - ReadStart;
+    const double ReadTime = ProcessorSeconds() - ReadStart;
     const std::uint64_t Inflated = InflateMeter::BytesInflated();
-    const auto PackageStart = TClock::now();
+    const double PackageStart = ProcessorSeconds();
     const std::optional<TSongInfo> Row = Platform::ReadSongPackage(Path, Scratch);
-    const auto PackageTime = TClock::now() - PackageStart;
+    const double PackageTime = ProcessorSeconds() - PackageStart;
 
     EXPECT_EQ(StatusName(Member.Status), StatusName(Case.Expected));
     if (Case.ExpectedData) {
         EXPECT_TRUE(Member.Data == Case.ExpectedData()) << "read " << Member.Data.size() << " bytes";
     }
     EXPECT_EQ(Row.has_value(), Case.Expected == TMemberReadStatus::Read);
-    EXPECT_LT(ReadTime, std::chrono::seconds(3));
-    EXPECT_LT(PackageTime, std::chrono::seconds(3));
+    EXPECT_LT(ReadTime, 3.0 * SlowBuildFactor());
+    EXPECT_LT(PackageTime, 3.0 * SlowBuildFactor());
     if (InflateMeter::Counts()) {
         EXPECT_LE(Inflated, Case.MaxInflated);
     }
