@@ -107,6 +107,15 @@ void ReadTexts(const TVersionStringTable& Table, TAppDetails& AppDetails)
     AppDetails.ProductVersion = ValueOf(Pairs, "ProductVersion");
 }
 
+std::string FourDigitYear(std::int32_t Year)
+{
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04d", static_cast<int>(Year));
+    return Text;
+}
+
+} // namespace
+
 std::int32_t CurrentLocalYear()
 {
     const std::time_t Now = std::time(nullptr);
@@ -118,15 +127,6 @@ std::int32_t CurrentLocalYear()
 #endif
     return Local.tm_year + 1900;
 }
-
-std::string FourDigitYear(std::int32_t Year)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%04d", static_cast<int>(Year));
-    return Text;
-}
-
-} // namespace
 
 TAppDetails AppDetailsFromStore(const std::optional<TVersionStore>& Store)
 {

@@ -40,6 +40,9 @@ std::string GetWindowAppCaption(std::int32_t StartYear, std::string WindowCaptio
 // "key=value" cut to 255 bytes on a whole UTF-8 character.
 TAppDetails AppDetailsFromStore(const std::optional<TVersionStore>& Store);
 
+// The current year of the local date.
+std::int32_t CurrentLocalYear();
+
 // GetWindowAppCaption's text for the given details and year.
 std::string ComposeWindowAppCaption(const TAppDetails& AppDetails, std::int32_t CurrentYear,
                                     std::int32_t StartYear, std::string WindowCaption,

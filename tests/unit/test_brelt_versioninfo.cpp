@@ -71,17 +71,6 @@ std::vector<std::string> TextsOf(const TAppDetails& AppDetails)
             AppDetails.ProductVersion};
 }
 
-std::int32_t ThisYear()
-{
-    const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
-#ifdef _WIN32
-    localtime_s(&Local, &Now);
-#else
-    localtime_r(&Now, &Local);
-#endif
-    return Local.tm_year + 1900;
-}
 
 // ---------------------------------------------------------------------------
 // The resource bytes
@@ -513,9 +502,9 @@ TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
 TEST(OwnVersionDetails, GiveTheWindowCaption)
 {
     const std::string Copyright = GetAppDetails().LegalCopyright;
-    const std::int32_t YearBefore = ThisYear();
+    const std::int32_t YearBefore = CurrentLocalYear();
     const std::string Caption = GetWindowAppCaption(2020, "", true, true);
-    const std::int32_t YearAfter = ThisYear();
+    const std::int32_t YearAfter = CurrentLocalYear();
 
     const auto Expected = [&](std::int32_t Year) {
         return "VorskRenamer v0.9.0 build 5 - \xC2\xA9" "2020-" + std::to_string(Year) + " " + Copyright;
