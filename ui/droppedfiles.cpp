@@ -1,5 +1,7 @@
 #include "droppedfiles.h"
 
+#include "utf8text.h"
+
 #include <QDir>
 
 std::vector<std::string> DroppedFilePaths(const QList<QUrl>& Urls)
@@ -12,7 +14,7 @@ std::vector<std::string> DroppedFilePaths(const QList<QUrl>& Urls)
         const QString LocalFile = Url.toLocalFile();
         if (LocalFile.isEmpty())
             continue;
-        Paths.push_back(QDir::toNativeSeparators(LocalFile).toStdString());
+        Paths.push_back(ToUtf8(QDir::toNativeSeparators(LocalFile)));
     }
     return Paths;
 }

@@ -1,5 +1,7 @@
 #include "filelistmodel.h"
 
+#include "utf8text.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,7 +36,7 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
         return {};
     if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole) {
         const std::string& Text = SortText(Index.row(), Index.column());
-        return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+        return ToQString(Text);
     }
     if (Role == Qt::CheckStateRole && Index.column() == 0)
         return Row(Index.row()).Checked ? Qt::Checked : Qt::Unchecked;

@@ -1,5 +1,7 @@
 #include "filelistview.h"
 
+#include "utf8text.h"
+
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -229,7 +231,7 @@ void TFileListView::Resort()
     Keys.reserve(static_cast<std::size_t>(Count()));
     for (int RowNumber = 0; RowNumber < Count(); ++RowNumber) {
         const std::string& Text = Model_->SortText(RowNumber, SortColumn_);
-        Keys.push_back(Collator.sortKey(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()))));
+        Keys.push_back(Collator.sortKey(ToQString(Text)));
     }
     std::vector<int> Order(static_cast<std::size_t>(Count()));
     std::iota(Order.begin(), Order.end(), 0);

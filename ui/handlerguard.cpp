@@ -2,6 +2,7 @@
 
 #include "errordialogtext.h"
 #include "messagedialog.h"
+#include "utf8text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ void ShowError(QWidget* DialogParent, const std::string& Message)
     TMessageDialogRequest Request;
     Request.Icon = QMessageBox::Critical;
     Request.Title = ExecutableName();
-    Request.Text = QString::fromUtf8(ErrorDialogText(Message));
+    Request.Text = ToQString(ErrorDialogText(Message));
     Request.Buttons = QMessageBox::Ok | QMessageBox::Abort;
     Request.DefaultButton = QMessageBox::Ok;
     Request.EscapeButton = QMessageBox::Ok;

@@ -10,6 +10,7 @@
 #include "renamefile.h"
 #include "renamereport.h"
 #include "songpackagereader.h"
+#include "utf8text.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -41,16 +42,6 @@ constexpr int DesignedClientHeight = 545;
 constexpr QPoint DesignedPosition(2138, 510);
 
 const char* const TagProperty = "Tag";
-
-QString ToQString(const std::string& Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-std::string ToUtf8(const QString& Text)
-{
-    return Text.toStdString();
-}
 
 // The program's texts break lines with CR LF; Qt's widgets break at LF.
 QString DialogText(const std::string& Text)
