@@ -97,22 +97,12 @@ std::string ReadWholeFile(const std::string& Utf8Path)
     TDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (File.Get() < 0)
         ThrowFileError("Unable to open file", Utf8Path, errno);
-    std::string Content;
     struct stat Status {};
-    if (::fstat(File.Get(), &Status) == 0 && Status.st_size > 0)
-        Content.reserve(static_cast<std::size_t>(Status.st_size));
-    char Buffer[65536];
-    for (;;) {
-        const ssize_t Count = ::read(File.Get(), Buffer, sizeof Buffer);
-        if (Count == 0)
-            break;
-        if (Count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("Unable to read file", Utf8Path, errno);
-        }
-        Content.append(Buffer, static_cast<std::size_t>(Count));
-    }
+    const std::size_t ExpectedSize =
+        ::fstat(File.Get(), &Status) == 0 && Status.st_size > 0 ? static_cast<std::size_t>(Status.st_size) : 0;
+    std::string Content;
+    if (!ReadAllFromStart(File.Get(), Content, ExpectedSize))
+        ThrowFileError("Unable to read file", Utf8Path, errno);
     return Content;
 }
 
