@@ -12,6 +12,16 @@ TScratchFolder::~TScratchFolder()
     Remove();
 }
 
+const std::string& TScratchFolder::Path()
+{
+    if (FolderPath_.empty() || !StillOurs()) {
+        // Whatever lies at the old path now is not ours to touch.
+        FolderPath_.clear();
+        MakeFolder();
+    }
+    return FolderPath_;
+}
+
 std::string TScratchFolder::FilePath(std::string_view FileName)
 {
     std::string Result = Path();
@@ -28,6 +38,10 @@ void TScratchFolder::Remove() noexcept
 {
     if (FolderPath_.empty())
         return;
+    if (!StillOurs()) {
+        FolderPath_.clear();
+        return;
+    }
     std::error_code Ignored;
     std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
     FolderPath_.clear();

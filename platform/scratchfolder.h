@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,9 @@ namespace Platform {
 // A folder of this running program's own inside the temporary folder,
 // readable by its owner only, where song descriptions are extracted. Another
 // user or a second running copy can neither plant nor swap files in it.
-// Made on first use; removed with everything in it when the object goes.
+// Made on first use, and made anew when a cleaner of the temporary folder
+// has taken it away meanwhile; removed with everything in it when the object
+// goes.
 class TScratchFolder {
 public:
     TScratchFolder() = default;
@@ -16,18 +19,33 @@ public:
     TScratchFolder(const TScratchFolder&) = delete;
     TScratchFolder& operator=(const TScratchFolder&) = delete;
 
-    // The folder's path, making it first if needed. Throws TFileError when
-    // the temporary folder or this folder cannot be made.
+    // The folder's path, making it first if needed: when the folder made
+    // before is gone, or something else now lies at its path, a new folder is
+    // made under a new name. Throws TFileError when the temporary folder or
+    // this folder cannot be made.
     const std::string& Path();
 
     // Path() joined with a file name.
     std::string FilePath(std::string_view FileName);
 
-    // Removes the folder now (also used on an immediate exit).
+    // Removes the folder now (also used on an immediate exit). A folder that
+    // is no longer the one this object made is left alone.
     void Remove() noexcept;
 
 private:
+    // The folder as the file system knows it, so that one that someone else
+    // made at the same path is never taken for this program's own.
+    struct TFolderIdentity {
+        std::uint64_t Volume = 0;
+        std::uint64_t Index = 0;
+        bool operator==(const TFolderIdentity&) const = default;
+    };
+
+    void MakeFolder();
+    bool StillOurs() const;
+
     std::string FolderPath_;
+    TFolderIdentity Identity_;
 };
 
 } // namespace Platform

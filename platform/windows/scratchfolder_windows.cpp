@@ -5,6 +5,7 @@
 #include "owneronlyaccess.h"
 #include "widetext.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -25,12 +26,41 @@ std::string RandomFolderName(std::random_device& Random)
     return Name;
 }
 
+// The folder itself, not what a link at its place points to.
+HANDLE OpenFolder(const std::string& Utf8Path)
+{
+    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool FolderInformation(const std::string& Utf8Path, BY_HANDLE_FILE_INFORMATION& Information)
+{
+    const HANDLE Folder = OpenFolder(Utf8Path);
+    if (Folder == INVALID_HANDLE_VALUE)
+        return false;
+    const bool Read = ::GetFileInformationByHandle(Folder, &Information) != 0;
+    ::CloseHandle(Folder);
+    return Read && (Information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(Information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::uint64_t IndexOf(const BY_HANDLE_FILE_INFORMATION& Information)
+{
+    return (static_cast<std::uint64_t>(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow;
+}
+
 } // namespace
 
-const std::string& TScratchFolder::Path()
+bool TScratchFolder::StillOurs() const
 {
-    if (!FolderPath_.empty())
-        return FolderPath_;
+    BY_HANDLE_FILE_INFORMATION Information {};
+    return FolderInformation(FolderPath_, Information) &&
+           TFolderIdentity{Information.dwVolumeSerialNumber, IndexOf(Information)} == Identity_;
+}
+
+void TScratchFolder::MakeFolder()
+{
     std::string Parent = TemporaryFolder();
     TOwnerOnlyAccess Access;
     if (Access.Error() != ERROR_SUCCESS)
@@ -45,8 +75,12 @@ const std::string& TScratchFolder::Path()
     for (int Attempt = 0;; ++Attempt) {
         const std::string Candidate = Parent + RandomFolderName(Random);
         if (::CreateDirectoryW(WideFromUtf8(Candidate).c_str(), Access.Attributes())) {
+            BY_HANDLE_FILE_INFORMATION Information {};
+            if (!FolderInformation(Candidate, Information))
+                ThrowFolderError(Candidate, ::GetLastError());
             FolderPath_ = Candidate;
-            return FolderPath_;
+            Identity_ = {Information.dwVolumeSerialNumber, IndexOf(Information)};
+            return;
         }
         const DWORD ErrorCode = ::GetLastError();
         if (ErrorCode != ERROR_ALREADY_EXISTS || Attempt == 99)

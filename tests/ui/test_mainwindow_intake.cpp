@@ -270,6 +270,24 @@ private slots:
         QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
     }
 
+    // A cleaner of the temporary folder takes the scratch folder away while
+    // the window is open.
+    void aScratchFolderSweptAwayBetweenDropsIsMadeAnew()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "Alpha", "Alice")});
+        QCOMPARE(Fixture.List().Count(), 1);
+        for (const auto& Entry : std::filesystem::directory_iterator(Fixture.Temp.Path()))
+            std::filesystem::remove_all(Entry.path());
+
+        Fixture.Drop({Fixture.Package("b.zip", "Beta", "Bob"), Fixture.Package("c.zip", "Gamma", "Carol")});
+
+        QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+        QVERIFY(TMessageDialog::Answered().empty());
+        Fixture.Form.reset();
+        QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
+    }
+
     void anUncreatableTemporaryFolderIsShownAsAnError()
     {
         TFormFixture Fixture;

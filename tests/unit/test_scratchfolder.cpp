@@ -87,6 +87,65 @@ TEST_F(ScratchFolder, RemoveLeavesRoomForAFreshFolder)
     EXPECT_TRUE(Platform::FolderExists(Scratch.Path()));
 }
 
+// What a cleaner of the temporary folder, or someone in it, can leave at the
+// folder's path while the program runs.
+struct TSweep {
+    const char* Name;
+    void (*Apply)(const fs::path& Folder);
+    bool LeavesSomething;
+};
+
+const TSweep Sweeps[] = {
+    {"folder removed", [](const fs::path& Folder) { fs::remove_all(Folder); }, false},
+    {"folder removed and another made in its place",
+     [](const fs::path& Folder) {
+         fs::remove_all(Folder);
+         fs::create_directory(Folder);
+         WriteTestFile(Platform::Utf8FromPath(Folder / "planted"), "not ours");
+     },
+     true},
+#ifndef _WIN32
+    {"folder replaced by a link to another folder",
+     [](const fs::path& Folder) {
+         fs::remove_all(Folder);
+         fs::create_directory(Folder.parent_path() / "elsewhere");
+         fs::create_directory_symlink("elsewhere", Folder);
+     },
+     true},
+#endif
+};
+
+TEST_F(ScratchFolder, AFolderSweptAwayIsMadeAnewAndWhatLiesThereIsLeftAlone)
+{
+    for (const TSweep& Sweep : Sweeps) {
+        SCOPED_TRACE(Sweep.Name);
+        std::string NewPath;
+        fs::path OldPath;
+        {
+            TScratchFolder Scratch;
+            OldPath = Platform::PathFromUtf8(Scratch.Path());
+            Sweep.Apply(OldPath);
+
+            NewPath = Scratch.Path();
+
+            EXPECT_NE(Platform::PathFromUtf8(NewPath), OldPath);
+            EXPECT_EQ(Platform::PathFromUtf8(NewPath).parent_path(), Temp.Path());
+            WriteTestFile(Scratch.FilePath("info.dat"), "{}");
+            EXPECT_EQ(ReadTestFile(Scratch.FilePath("info.dat")), "{}");
+#ifndef _WIN32
+            EXPECT_EQ(fs::status(NewPath).permissions(), fs::perms::owner_all);
+#endif
+        }
+        EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(NewPath)));
+        EXPECT_EQ(fs::exists(fs::symlink_status(OldPath)), Sweep.LeavesSomething);
+        if (Sweep.LeavesSomething && fs::is_directory(fs::symlink_status(OldPath))) {
+            EXPECT_EQ(ReadTestFile(Platform::Utf8FromPath(OldPath / "planted")), "not ours");
+        }
+        for (const auto& Entry : fs::directory_iterator(Temp.Path()))
+            fs::remove_all(Entry.path());
+    }
+}
+
 TEST_F(ScratchFolder, AMissingTempFolderIsMade)
 {
     const std::string Missing = Platform::Utf8FromPath(Temp.Path() / "Temp");
