@@ -12,8 +12,9 @@ TScratchFolder::~TScratchFolder()
     Remove();
 }
 
-const std::string& TScratchFolder::Path()
+std::string TScratchFolder::Path()
 {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
     if (FolderPath_.empty() || !StillOurs()) {
         // Whatever lies at the old path now is not ours to touch.
         FolderPath_.clear();
@@ -36,6 +37,7 @@ std::string TScratchFolder::FilePath(std::string_view FileName)
 
 void TScratchFolder::Remove() noexcept
 {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
     if (FolderPath_.empty())
         return;
     if (!StillOurs()) {
