@@ -1,6 +1,7 @@
 #include "mainunit.h"
 
 #include "brelt_versioninfo.h"
+#include "dropprogress.h"
 #include "filelistview.h"
 #include "handlerguard.h"
 #include "droppedfiles.h"
@@ -22,15 +23,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 
 TVorskForm* VorskForm = nullptr;
 
@@ -49,33 +51,18 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-int ProgressDelay = 500;
-int ProgressInterval = 40;
-// The list behind the dialog catches up on every so many intervals only:
-// laying out and painting it costs far more than the dialog.
-constexpr int ListCatchUpIntervals = 12;
+// The first rows of a drop show at the next tick of its progress; after that
+// the list catches up on every so many ticks only: laying out and painting
+// it costs far more than the rows.
+constexpr int ListCatchUpTicks = 12;
+// The rows made at one go at most, so that the window answers in between.
+constexpr std::size_t RowsAtOnce = 512;
+// A drop does not begin inside another handler's dialog; it looks again
+// after this long.
+constexpr int HandlerRetryMilliseconds = 20;
 
-std::unique_ptr<QProgressDialog> MakeDropProgressDialog(QWidget* Parent, int Total)
-{
-    auto Progress = std::make_unique<QProgressDialog>(Parent);
-    Progress->setWindowTitle(QStringLiteral("VorskRenamer"));
-    Progress->setWindowModality(Qt::ApplicationModal);
-    Progress->setCancelButtonText(QStringLiteral("Cancel"));
-    Progress->setRange(0, Total);
-    Progress->setMinimumDuration(0);
-    Progress->setAutoReset(false);
-    Progress->setAutoClose(false);
-    Progress->setMinimumWidth(480);
-    return Progress;
-}
-
-QString DropProgressText(int Index, int Total, const std::string& FileName)
-{
-    return QStringLiteral("Reading song packages: %1 of %2\n%3")
-        .arg(Index)
-        .arg(Total)
-        .arg(ToQString(FileNamePart(FileName)));
-}
+int WorkerCountSetting = TVorskForm::DefaultWorkerCount();
+int ReadAheadSetting = 2048;
 
 std::string NewFileNameOf(const TFileListRow& Row)
 {
@@ -129,6 +116,11 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
     setWindowTitle(QStringLiteral("VorskForm"));
     setAcceptDrops(true);
+    Workers_ = std::make_unique<Platform::TPackageReadPool>(
+        WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
+        [this](const std::string& FileName, int Worker) {
+            return Platform::ReadSongPackage(FileName, ScratchFolder_, Platform::WorkerScratchFileName(Worker));
+        });
     BuildControls();
     BindEvents();
     resize(DesignedClientWidth, DesignedClientHeight);
@@ -136,7 +128,19 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     THandlerGuard::Run(this, [this] { FormCreate(this); });
 }
 
-TVorskForm::~TVorskForm() = default;
+TVorskForm::~TVorskForm()
+{
+    // Before anything they use goes: the scratch folder, the window they post to.
+    Workers_.reset();
+}
+
+// Cold, the disk serves several requests at once far faster than one after
+// another, so more threads than cores pay; warm, each thread takes a core.
+int TVorskForm::DefaultWorkerCount()
+{
+    const int Cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(2 * Cores, 4, 8);
+}
 
 void TVorskForm::BuildControls()
 {
@@ -337,86 +341,190 @@ void TVorskForm::dropEvent(QDropEvent* Event)
     // The drag source waits until the drop returns; reading the packages
     // after it has let go keeps the desktop responsive.
     PendingDrops_.push_back(std::move(FileNames));
+    AskForPendingDrops();
+}
+
+void TVorskForm::AskForPendingDrops()
+{
+    if (PendingDropsAsked_)
+        return;
+    PendingDropsAsked_ = true;
     QMetaObject::invokeMethod(this, &TVorskForm::ReadPendingDrops, Qt::QueuedConnection);
 }
 
-// The progress dialog lets events through while a drop is read; a drop that
-// arrived just before must wait its turn, so handlers still run one at a time.
+// Drops are read one at a time, each to its end; one that arrives meanwhile
+// waits its turn.
 void TVorskForm::ReadPendingDrops()
 {
-    if (ReadingDrops_)
+    PendingDropsAsked_ = false;
+    if (Drop_)
+        return; // its end asks again
+    if (THandlerGuard::Running()) {
+        // Not inside another handler's dialog: after it.
+        QTimer::singleShot(HandlerRetryMilliseconds, this, &TVorskForm::AskForPendingDrops);
         return;
-    ReadingDrops_ = true;
-    while (!PendingDrops_.empty()) {
-        const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
-        PendingDrops_.pop_front();
-        THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
     }
-    ReadingDrops_ = false;
+    if (PendingDrops_.empty()) {
+        emit DropsRead();
+        return;
+    }
+    const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
+    PendingDrops_.pop_front();
+    THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
+    if (!Drop_)
+        AskForPendingDrops();
+}
+
+bool TVorskForm::ReadingDrops() const
+{
+    return Drop_.has_value() || !PendingDrops_.empty();
 }
 
 void TVorskForm::SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds)
 {
-    ProgressDelay = DelayMilliseconds;
-    ProgressInterval = IntervalMilliseconds;
+    TDropProgress::SetTiming(DelayMilliseconds, IntervalMilliseconds);
 }
 
+void TVorskForm::SetReadingWorkers(int WorkerCount, int ReadAhead)
+{
+    WorkerCountSetting = WorkerCount;
+    ReadAheadSetting = ReadAhead;
+}
+
+int TVorskForm::ReadingWorkerCount()
+{
+    return WorkerCountSetting;
+}
+
+int TVorskForm::ReadingReadAhead()
+{
+    return ReadAheadSetting;
+}
+
+// Hands the paths to the workers and returns. The rows follow in the order of
+// FileNames as the workers deliver (ShowReadPackages); the drop ends with the
+// last one.
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
 {
+    if (FileNames.empty()) {
+        SetButtons();
+        return;
+    }
+    const int Total = static_cast<int>(FileNames.size());
+    lsFiles->ReserveRows(lsFiles->Count() + Total);
+    Drop_.emplace();
+    Drop_->FileNames = FileNames;
+    Progress_ = new TDropProgress(this, Total);
+    connect(Progress_, &TDropProgress::Tick, this, &TVorskForm::UpdateDropProgress);
+    connect(Progress_, &TDropProgress::Canceled, this, Guarded(this, [this] { CancelDrop(); }));
     try {
-        ReadDroppedFiles(FileNames);
+        Workers_->Start(FileNames, [this] {
+            QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
+        });
     } catch (...) {
-        // The rows read before the error stay.
-        ShowReadRows();
+        EndDrop();
         throw;
     }
+}
+
+// What the workers have read becomes rows a slice at a time, so that the
+// window answers between two slices however much is ready.
+void TVorskForm::ShowReadPackages()
+{
+    if (!Drop_ || THandlerGuard::Running())
+        return; // the next tick comes back for it
+    THandlerGuard::Run(this, [this] { TurnReadPackagesIntoRows(RowsAtOnce); });
+    if (Drop_ && Workers_->HasReady())
+        QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
+}
+
+// Makes the rows of the packages read, in drop order from the first one not
+// done yet, MaxCount at most; the drop ends after its last package, or at the
+// first that failed.
+void TVorskForm::TurnReadPackagesIntoRows(std::size_t MaxCount)
+{
+    std::vector<Platform::TPackageRead> Ready = Workers_->TakeReady(MaxCount);
+    try {
+        for (Platform::TPackageRead& Read : Ready) {
+            if (Read.Error)
+                std::rethrow_exception(Read.Error);
+            GetFileSongTitle(Drop_->FileNames[Drop_->Done], std::move(Read.Info));
+            ++Drop_->Done;
+        }
+    } catch (...) {
+        // The rows of the packages before the failing one stay.
+        ShowReadRows();
+        EndDrop();
+        throw;
+    }
+    if (Drop_->Done == Drop_->FileNames.size()) {
+        ShowReadRows();
+        EndDrop();
+        SetButtons();
+    }
+}
+
+void TVorskForm::UpdateDropProgress()
+{
+    if (!Drop_ || THandlerGuard::Running())
+        return;
+    THandlerGuard::Run(this, [this] {
+        TurnReadPackagesIntoRows(RowsAtOnce);
+        if (!Drop_)
+            return;
+        if (!Drop_->RowsShown || ++Drop_->TicksSinceRowsShown >= ListCatchUpTicks)
+            ShowReadRows();
+        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
+    });
+    if (Drop_ && Workers_->HasReady())
+        QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
+}
+
+// Keeps the rows read so far, in drop order up to the first package not read
+// yet; what the workers are reading now is dropped.
+void TVorskForm::CancelDrop()
+{
+    if (!Drop_)
+        return;
+    Workers_->Stop();
+    TurnReadPackagesIntoRows(SIZE_MAX);
+    if (!Drop_)
+        return; // the last package was read after all
     ShowReadRows();
+    EndDrop();
     SetButtons();
 }
 
-void TVorskForm::ReadDroppedFiles(const std::vector<std::string>& FileNames)
+void TVorskForm::EndDrop()
 {
-    QElapsedTimer Elapsed;
-    Elapsed.start();
-    std::unique_ptr<QProgressDialog> Progress;
-    qint64 LastProgressUpdate = -1;
-    qint64 LastListUpdate = -1;
-    const int Total = static_cast<int>(FileNames.size());
-    lsFiles->ReserveRows(lsFiles->Count() + Total);
-    for (int Index = 0; Index < Total; ++Index) {
-        const std::string& FileName = FileNames[static_cast<std::size_t>(Index)];
-        if (!Progress && Elapsed.elapsed() >= ProgressDelay)
-            Progress = MakeDropProgressDialog(this, Total);
-        // Updating for every package would cost more than reading it.
-        if (Progress && (LastProgressUpdate < 0 || Elapsed.elapsed() - LastProgressUpdate >= ProgressInterval)) {
-            LastProgressUpdate = Elapsed.elapsed();
-            if (LastListUpdate < 0 || LastProgressUpdate - LastListUpdate >= ListCatchUpIntervals * ProgressInterval) {
-                LastListUpdate = LastProgressUpdate;
-                ShowReadRows();
-            }
-            Progress->setLabelText(DropProgressText(Index, Total, FileName));
-            Progress->setValue(Index); // lets the window repaint and Cancel be pressed
-            if (Progress->wasCanceled())
-                break;
-        }
-        GetFileSongTitle(FileName);
+    Workers_->Stop();
+    if (Progress_ != nullptr) {
+        // This may run inside the progress object's own signal.
+        Progress_->Finish();
+        Progress_->deleteLater();
+        Progress_ = nullptr;
     }
+    Drop_.reset();
+    AskForPendingDrops();
 }
 
 // One model change for all rows read since the last one: appending row by
 // row would have the list lay itself out again for each.
 void TVorskForm::ShowReadRows()
 {
-    if (ReadRows_.empty())
+    if (!Drop_ || Drop_->Rows.empty())
         return;
-    std::vector<TFileListRow> Rows = std::move(ReadRows_);
-    ReadRows_.clear();
+    std::vector<TFileListRow> Rows = std::move(Drop_->Rows);
+    Drop_->Rows.clear();
+    Drop_->RowsShown = true;
+    Drop_->TicksSinceRowsShown = 0;
     lsFiles->AppendRows(std::move(Rows));
 }
 
-void TVorskForm::GetFileSongTitle(const std::string& FileName)
+// Turns what a worker read from one package into a row; a file that is no
+// song package gives none.
+void TVorskForm::GetFileSongTitle(const std::string& FileName, std::optional<TSongInfo> Info)
 {
-    std::optional<TSongInfo> Info = Platform::ReadSongPackage(FileName, ScratchFolder_);
     if (!Info)
         return;
     TFileListRow NewItem;
@@ -427,11 +535,25 @@ void TVorskForm::GetFileSongTitle(const std::string& FileName)
     NewItem.SubItems[TFileListRow::Levels] = std::move(Info->Levels);
     NewItem.SubItems[TFileListRow::FullPath] = FileName;
     GenerateNewFileName(NewItem);
-    ReadRows_.push_back(std::move(NewItem));
+    Drop_->Rows.push_back(std::move(NewItem));
+}
+
+// Closing the window gives up a drop under way: its workers stop, and the
+// scratch folder goes now rather than when the program ends.
+void TVorskForm::closeEvent(QCloseEvent* Event)
+{
+    PendingDrops_.clear();
+    if (Drop_)
+        EndDrop();
+    RemoveScratchFolder();
+    QWidget::closeEvent(Event);
 }
 
 void TVorskForm::RemoveScratchFolder() noexcept
 {
+    // A worker still reading would make the folder anew.
+    Workers_->Stop();
+    Workers_->WaitUntilIdle();
     ScratchFolder_.Remove();
 }
 
