@@ -10,6 +10,9 @@ namespace {
 
 int ProgressDelay = 500;
 int ProgressInterval = 40;
+// Short enough that rows follow the workers closely; each tick costs the
+// window's thread a few microseconds when nothing is ready.
+constexpr int TickMilliseconds = 4;
 
 QString DropProgressText(int Done, int Total, const std::string& FileName)
 {
@@ -24,7 +27,7 @@ QString DropProgressText(int Done, int Total, const std::string& FileName)
 TDropProgress::TDropProgress(QWidget* Window, int Total) : QObject(Window), Window_(Window), Total_(Total)
 {
     Elapsed_.start();
-    Ticks_.setInterval(ProgressInterval);
+    Ticks_.setInterval(TickMilliseconds);
     connect(&Ticks_, &QTimer::timeout, this, &TDropProgress::Tick);
     Ticks_.start();
 }
@@ -50,13 +53,19 @@ void TDropProgress::Show(int Done, const std::string& NextFileName)
         Dialog_->setAutoReset(false);
         Dialog_->setAutoClose(false);
         Dialog_->setMinimumWidth(480);
-        // Cancel and Escape alike.
+        // Escape rejects the dialog; while it is not yet the active window
+        // that hides it without a word of canceled.
         connect(Dialog_.data(), &QProgressDialog::canceled, this, &TDropProgress::Canceled);
+        connect(Dialog_.data(), &QDialog::rejected, this, &TDropProgress::Canceled);
         Dialog_->setLabelText(DropProgressText(Done, Total_, NextFileName));
         Bar_->setValue(Done);
         Dialog_->show();
+        SinceShown_.start();
         return;
     }
+    if (SinceShown_.elapsed() < ProgressInterval)
+        return;
+    SinceShown_.start();
     Dialog_->setLabelText(DropProgressText(Done, Total_, NextFileName));
     Bar_->setValue(Done);
 }

@@ -11,11 +11,11 @@ class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
-// The progress of a drop while its packages are read. It ticks at every
-// interval; once the drop has taken longer than the delay, a modal dialog
-// says how far reading has come and offers Cancel. It never runs an event
-// loop of its own (QProgressDialog::setValue would), so the rows keep coming
-// through the window's one loop, and no handler runs inside another.
+// The rhythm of a drop while its packages are read: a tick every few
+// milliseconds, on which the window takes what the workers have read, and,
+// once the drop has taken longer than the delay, a modal dialog that says how
+// far reading has come and offers Cancel. It never runs an event loop of its
+// own (QProgressDialog::setValue would), so no handler runs inside another.
 class TDropProgress final : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +23,8 @@ public:
     ~TDropProgress() override;
 
     // Done packages of the drop are read, NextFileName is read next. Shows
-    // the dialog when the delay has passed.
+    // the dialog once the delay has passed, and brings it up to date at most
+    // once an interval.
     void Show(int Done, const std::string& NextFileName);
 
     // Ticks no more, and closes the dialog.
@@ -39,6 +40,7 @@ private:
     QWidget* Window_;
     int Total_;
     QElapsedTimer Elapsed_;
+    QElapsedTimer SinceShown_;
     QTimer Ticks_;
     QPointer<QProgressDialog> Dialog_;
     QProgressBar* Bar_ = nullptr;

@@ -51,12 +51,12 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// The first rows of a drop show at the next tick of its progress; after that
-// the list catches up on every so many ticks only: laying out and painting
-// it costs far more than the rows.
-constexpr int ListCatchUpTicks = 12;
-// The rows made at one go at most, so that the window answers in between.
-constexpr std::size_t RowsAtOnce = 512;
+// The first rows of a drop show at once; after that the list catches up now
+// and then only: laying out and painting it costs far more than the rows.
+constexpr int ListCatchUpMilliseconds = 480;
+// The rows made on one tick of a drop at most, so that the window answers
+// in between however much is ready.
+constexpr std::size_t RowsAtOnce = 1024;
 // A drop does not begin inside another handler's dialog; it looks again
 // after this long.
 constexpr int HandlerRetryMilliseconds = 20;
@@ -415,27 +415,32 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
     Drop_.emplace();
     Drop_->FileNames = FileNames;
     Progress_ = new TDropProgress(this, Total);
-    connect(Progress_, &TDropProgress::Tick, this, &TVorskForm::UpdateDropProgress);
+    connect(Progress_, &TDropProgress::Tick, this, &TVorskForm::ShowReadPackages);
     connect(Progress_, &TDropProgress::Canceled, this, Guarded(this, [this] { CancelDrop(); }));
     try {
-        Workers_->Start(FileNames, [this] {
-            QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
-        });
+        // The window's thread looks for results on its own ticks: no call
+        // into the toolkit from a worker.
+        Workers_->Start(FileNames, {});
     } catch (...) {
         EndDrop();
         throw;
     }
 }
 
-// What the workers have read becomes rows a slice at a time, so that the
-// window answers between two slices however much is ready.
+// On every tick of a drop, what the workers have read becomes rows; the list
+// and the progress dialog catch up now and then.
 void TVorskForm::ShowReadPackages()
 {
     if (!Drop_ || THandlerGuard::Running())
-        return; // the next tick comes back for it
-    THandlerGuard::Run(this, [this] { TurnReadPackagesIntoRows(RowsAtOnce); });
-    if (Drop_ && Workers_->HasReady())
-        QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
+        return; // not inside another handler's dialog: on a later tick
+    THandlerGuard::Run(this, [this] {
+        TurnReadPackagesIntoRows(RowsAtOnce);
+        if (!Drop_)
+            return;
+        if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)
+            ShowReadRows();
+        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
+    });
 }
 
 // Makes the rows of the packages read, in drop order from the first one not
@@ -462,22 +467,6 @@ void TVorskForm::TurnReadPackagesIntoRows(std::size_t MaxCount)
         EndDrop();
         SetButtons();
     }
-}
-
-void TVorskForm::UpdateDropProgress()
-{
-    if (!Drop_ || THandlerGuard::Running())
-        return;
-    THandlerGuard::Run(this, [this] {
-        TurnReadPackagesIntoRows(RowsAtOnce);
-        if (!Drop_)
-            return;
-        if (!Drop_->RowsShown || ++Drop_->TicksSinceRowsShown >= ListCatchUpTicks)
-            ShowReadRows();
-        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
-    });
-    if (Drop_ && Workers_->HasReady())
-        QMetaObject::invokeMethod(this, &TVorskForm::ShowReadPackages, Qt::QueuedConnection);
 }
 
 // Keeps the rows read so far, in drop order up to the first package not read
@@ -517,7 +506,7 @@ void TVorskForm::ShowReadRows()
     std::vector<TFileListRow> Rows = std::move(Drop_->Rows);
     Drop_->Rows.clear();
     Drop_->RowsShown = true;
-    Drop_->TicksSinceRowsShown = 0;
+    Drop_->SinceRowsShown.start();
     lsFiles->AppendRows(std::move(Rows));
 }
 

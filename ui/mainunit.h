@@ -5,6 +5,7 @@
 #include "scratchfolder.h"
 #include "songinfo.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstddef>
@@ -111,7 +112,6 @@ private:
     void ReadPendingDrops();
     void ShowReadPackages();
     void TurnReadPackagesIntoRows(std::size_t MaxCount);
-    void UpdateDropProgress();
     void CancelDrop();
     void EndDrop();
     void ShowReadRows();
@@ -124,7 +124,7 @@ private:
         // Rows made that the list does not show yet.
         std::vector<TFileListRow> Rows;
         bool RowsShown = false;
-        int TicksSinceRowsShown = 0;
+        QElapsedTimer SinceRowsShown;
     };
 
     Platform::TScratchFolder ScratchFolder_;
