@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -167,6 +168,9 @@ void TVorskForm::BuildControls()
     auto MakeEditBox = [this](const char* Name, int Tag, QLabel* Label) {
         auto* Box = new QLineEdit(QString::fromLatin1(Name), this);
         Box->setObjectName(QString::fromLatin1(Name));
+        // Qt cuts texts at 32,767 characters by default, and the cut text
+        // would be written back into the row.
+        Box->setMaxLength(std::numeric_limits<int>::max());
         Box->setProperty(TagProperty, Tag);
         // A file dropped on a box is read like one dropped on the list.
         Box->setAcceptDrops(false);
@@ -455,8 +459,13 @@ void TVorskForm::SetTextFields()
     // selection's cells, so the selected row is looked up for every box.
     for (QLineEdit* Box : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
         const int Selected = lsFiles->Selected();
-        Box->setText(Selected >= 0 ? ToQString(lsFiles->SubItem(Selected, Box->property(TagProperty).toInt()))
-                                   : QString());
+        const QString Value =
+            Selected >= 0 ? ToQString(lsFiles->SubItem(Selected, Box->property(TagProperty).toInt())) : QString();
+        // setText puts the caret at the end, drops the selection and the undo
+        // history even for the text the box already holds: the box being
+        // typed in would lose the user's place at every keystroke.
+        if (Box->text() != Value)
+            Box->setText(Value);
     }
     edSongName->setEnabled(lsFiles->Selected() >= 0);
     for (QLineEdit* Box : {edSongAuthor, edLevelAuthor, edLevels})

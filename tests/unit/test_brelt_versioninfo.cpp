@@ -1,4 +1,5 @@
 #include "brelt_versioninfo.h"
+#include "cannotrun.h"
 #include "testfolder.h"
 #include "versionresource.h"
 #include "versionresourcereader.h"
@@ -674,7 +675,7 @@ protected:
 #else
         const std::string Windres = VORSK_WINDRES;
         if (Windres.empty())
-            GTEST_SKIP() << "no resource compiler (x86_64-w64-mingw32-windres) found";
+            VORSK_CANNOT_RUN("no resource compiler (x86_64-w64-mingw32-windres) found");
         // The script uses no preprocessor features, so no C compiler for
         // Windows is needed beside the resource compiler.
         const std::string ResFile = Folder_.File("VorskRenamer.res");
