@@ -11,6 +11,7 @@
 #include "renamereport.h"
 #include "songpackagereader.h"
 #include "utf8text.h"
+#include "windowplacement.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +134,6 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     setAcceptDrops(true);
     BuildControls();
     BindEvents();
-    resize(DesignedClientWidth, DesignedClientHeight);
     PlaceOnScreen();
     THandlerGuard::Run(this, [this] { FormCreate(this); });
 }
@@ -236,16 +237,23 @@ void TVorskForm::BindEvents()
 
 void TVorskForm::PlaceOnScreen()
 {
-    // The designed place lies off-screen on most desktops; a window the user
-    // cannot see is of no use, so it then opens centred on the primary screen.
-    if (QGuiApplication::screenAt(DesignedPosition) != nullptr) {
-        move(DesignedPosition);
+    resize(DesignedClientWidth, DesignedClientHeight);
+    const QScreen* Primary = QGuiApplication::primaryScreen();
+    if (Primary == nullptr)
         return;
-    }
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        const QRect Available = Screen->availableGeometry();
-        move(Available.center() - QPoint(DesignedClientWidth / 2, DesignedClientHeight / 2));
-    }
+    QList<QRect> AvailableAreas;
+    for (const QScreen* Screen : QGuiApplication::screens())
+        AvailableAreas.push_back(Screen->availableGeometry());
+    // The window manager draws the frame only once the window is shown; until
+    // then a frame of the usual desktops' size is assumed, so that a window
+    // that would touch a screen's edge opens centred instead.
+    const QMargins KnownFrame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    const QMargins Frame = KnownFrame.isNull() ? QMargins(8, 40, 8, 8) : KnownFrame;
+    const TWindowPlacement Placement =
+        PlaceWindow(DesignedPosition, QSize(DesignedClientWidth, DesignedClientHeight), Frame, AvailableAreas,
+                    Primary->availableGeometry());
+    resize(Placement.ClientSize);
+    move(Placement.FramePosition);
 }
 
 // ---- Start-up and layout ---------------------------------------------------

@@ -39,6 +39,18 @@ private slots:
         QCOMPARE(Form.lblHint->text(), QString("Drag and Drop Files on this form to analyze files"));
     }
 
+    void theWindowOpensWhollyOnItsScreenAtItsDesignedSize()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        QCOMPARE(Form.size(), QSize(1269, 545));
+        QVERIFY(Form.screen()->availableGeometry().contains(Form.frameGeometry()));
+        QVERIFY(Form.screen()->availableGeometry().width() < 2138 + 1269);
+        // Centred, give or take the frame assumed before the window manager drew one.
+        QVERIFY(std::abs(Form.frameGeometry().center().x() - Form.screen()->availableGeometry().center().x()) <= 8);
+    }
+
     void controlsCarryTheirNamesCaptionsAndTags()
     {
         TFormFixture Fixture;
