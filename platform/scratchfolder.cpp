@@ -16,6 +16,7 @@ const std::string& TScratchFolder::Path()
 {
     if (FolderPath_.empty() || !StillOurs()) {
         // Whatever lies at the old path now is not ours to touch.
+        ReleaseFolder();
         FolderPath_.clear();
         MakeFolder();
     }
@@ -38,12 +39,13 @@ void TScratchFolder::Remove() noexcept
 {
     if (FolderPath_.empty())
         return;
-    if (!StillOurs()) {
-        FolderPath_.clear();
-        return;
+    const bool Ours = StillOurs();
+    // Windows removes no folder that is held open.
+    ReleaseFolder();
+    if (Ours) {
+        std::error_code Ignored;
+        std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
     }
-    std::error_code Ignored;
-    std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
     FolderPath_.clear();
 }
 
