@@ -223,8 +223,9 @@ void TVorskForm::BindEvents()
 
     connect(lsFiles, &TFileListView::SelectItem, this,
             Guarded(this, [this](int Item, bool Selected) { lsFilesSelectItem(lsFiles, Item, Selected); }));
-    connect(lsFiles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Position) { popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Position)); });
+    connect(lsFiles, &QWidget::customContextMenuRequested, this, Guarded(this, [this](const QPoint& Position) {
+                popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Position));
+            }));
 
     connect(popupFilesMenu, &QMenu::aboutToShow, this, Guarded(this, [this] { popupFilesMenuPopup(popupFilesMenu); }));
     auto BindMenuItem = [this](QAction* Item, void (TVorskForm::*Handler)(QObject*)) {

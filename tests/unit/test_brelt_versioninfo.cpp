@@ -584,6 +584,7 @@ struct TCompiledResource {
     TBytes Data;
 };
 
+#ifndef _WIN32
 // The resources of a .res file; stops at the first entry that does not fit.
 std::vector<TCompiledResource> CompiledResources(const std::string& File)
 {
@@ -620,6 +621,7 @@ std::vector<TCompiledResource> CompiledResources(const std::string& File)
     }
     return Resources;
 }
+#endif
 
 const TCompiledResource* FindCompiled(const std::vector<TCompiledResource>& Resources, std::u16string_view Type,
                                       std::u16string_view Name)
