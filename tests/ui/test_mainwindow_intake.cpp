@@ -25,7 +25,12 @@ private slots:
         TFormFixture Fixture;
         TVorskForm& Form = *Fixture.Form;
         const QString Year = QString::number(QDate::currentDate().year());
-        QCOMPARE(Form.windowTitle(), "VorskRenamer v0.9.0 build 5 - \u00A92020-" + Year + " Vorsk contributors");
+        const QString Version = QStringLiteral("v%1.%2.%3 build %4")
+                                    .arg(VORSK_FILE_VERSION_MAJOR)
+                                    .arg(VORSK_FILE_VERSION_MINOR)
+                                    .arg(VORSK_FILE_VERSION_REVISION)
+                                    .arg(VORSK_FILE_VERSION_BUILD);
+        QCOMPARE(Form.windowTitle(), "VorskRenamer " + Version + " - \u00A92020-" + Year + " Vorsk contributors");
         QVERIFY(!Form.windowIcon().isNull());
         QCOMPARE(Form.windowIcon().availableSizes().value(0), QSize(128, 128));
         QCOMPARE(Fixture.List().Count(), 0);

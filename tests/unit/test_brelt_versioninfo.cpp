@@ -482,6 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The program's own details
 
+// The build's version as the caption shows it: "v0.9.0 build 5".
+std::string BuildVersionText()
+{
+    return "v" + std::to_string(VORSK_FILE_VERSION_MAJOR) + "." + std::to_string(VORSK_FILE_VERSION_MINOR) + "." +
+           std::to_string(VORSK_FILE_VERSION_REVISION) + " build " + std::to_string(VORSK_FILE_VERSION_BUILD);
+}
+
 TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
 {
     const std::optional<TVersionStore> Store = ReadVersionResource(OwnVersionResource());
@@ -492,10 +499,10 @@ TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
 
     const TAppDetails AppDetails = GetAppDetails();
     EXPECT_EQ(AppDetails.ProductName, "VorskRenamer");
-    EXPECT_EQ(AppDetails.Major, 0);
-    EXPECT_EQ(AppDetails.Minor, 9);
-    EXPECT_EQ(AppDetails.Revision, 0);
-    EXPECT_EQ(AppDetails.Build, 5);
+    EXPECT_EQ(AppDetails.Major, VORSK_FILE_VERSION_MAJOR);
+    EXPECT_EQ(AppDetails.Minor, VORSK_FILE_VERSION_MINOR);
+    EXPECT_EQ(AppDetails.Revision, VORSK_FILE_VERSION_REVISION);
+    EXPECT_EQ(AppDetails.Build, VORSK_FILE_VERSION_BUILD);
     EXPECT_FALSE(AppDetails.LegalCopyright.empty());
     EXPECT_EQ(AppDetails.ProductVersion, "");
 }
@@ -508,7 +515,7 @@ TEST(OwnVersionDetails, GiveTheWindowCaption)
     const std::int32_t YearAfter = CurrentLocalYear();
 
     const auto Expected = [&](std::int32_t Year) {
-        return "VorskRenamer v0.9.0 build 5 - \xC2\xA9" "2020-" + std::to_string(Year) + " " + Copyright;
+        return "VorskRenamer " + BuildVersionText() + " - \xC2\xA9" "2020-" + std::to_string(Year) + " " + Copyright;
     };
     EXPECT_TRUE(Caption == Expected(YearBefore) || Caption == Expected(YearAfter)) << Caption;
 }
