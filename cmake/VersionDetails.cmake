@@ -1,10 +1,13 @@
-# The program's version details: the one place they are written. The build
-# turns them into the Windows version resource and into the same resource
-# bytes kept inside the executable elsewhere (cmake/VersionResources.cmake).
-set(VORSK_FILE_VERSION_MAJOR 0)
-set(VORSK_FILE_VERSION_MINOR 9)
-set(VORSK_FILE_VERSION_REVISION 0)
-set(VORSK_FILE_VERSION_BUILD 5)
+# The program's version details: the one place they are written, but for
+# the version itself, which is the project's (project() in CMakeLists.txt).
+# The build turns them into the Windows version resource and into the same
+# resource bytes kept inside the executable elsewhere
+# (cmake/VersionResources.cmake), the Linux metainfo and the package name;
+# the tests get the version as compile definitions (vorsk_version_definitions).
+set(VORSK_FILE_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(VORSK_FILE_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(VORSK_FILE_VERSION_REVISION ${PROJECT_VERSION_PATCH})
+set(VORSK_FILE_VERSION_BUILD ${PROJECT_VERSION_TWEAK})
 # The day this file version was released, for the Linux metainfo.
 set(VORSK_RELEASE_DATE "2026-12-16")
 set(VORSK_PRODUCT_VERSION_MAJOR 0)

@@ -51,6 +51,12 @@ else()
 endif()
 target_include_directories(vorsk_versiondata PRIVATE "${PROJECT_SOURCE_DIR}/util")
 
+# The version for code that checks it, the tests.
+add_library(vorsk_version_definitions INTERFACE)
+target_compile_definitions(vorsk_version_definitions INTERFACE
+  VORSK_FILE_VERSION_MAJOR=${VORSK_FILE_VERSION_MAJOR} VORSK_FILE_VERSION_MINOR=${VORSK_FILE_VERSION_MINOR}
+  VORSK_FILE_VERSION_REVISION=${VORSK_FILE_VERSION_REVISION} VORSK_FILE_VERSION_BUILD=${VORSK_FILE_VERSION_BUILD})
+
 # The paths are kept as global properties, since a caller's scope need not
 # see this file's variables.
 set_property(GLOBAL PROPERTY VORSK_RESOURCE_SCRIPT "${VORSK_RESOURCE_SCRIPT}")

@@ -17,6 +17,7 @@ std::string TScratchFolder::Path()
     const std::lock_guard<std::mutex> Lock(Mutex_);
     if (FolderPath_.empty() || !StillOurs()) {
         // Whatever lies at the old path now is not ours to touch.
+        ReleaseFolder();
         FolderPath_.clear();
         MakeFolder();
     }
@@ -40,12 +41,13 @@ void TScratchFolder::Remove() noexcept
     const std::lock_guard<std::mutex> Lock(Mutex_);
     if (FolderPath_.empty())
         return;
-    if (!StillOurs()) {
-        FolderPath_.clear();
-        return;
+    const bool Ours = StillOurs();
+    // Windows removes no folder that is held open.
+    ReleaseFolder();
+    if (Ours) {
+        std::error_code Ignored;
+        std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
     }
-    std::error_code Ignored;
-    std::filesystem::remove_all(PathFromUtf8(FolderPath_), Ignored);
     FolderPath_.clear();
 }
 

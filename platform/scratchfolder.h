@@ -10,8 +10,8 @@ namespace Platform {
 // A folder of this running program's own inside the temporary folder,
 // readable by its owner only, where song descriptions are extracted. Another
 // user or a second running copy can neither plant nor swap files in it.
-// Made on first use, and made anew when a cleaner of the temporary folder
-// has taken it away meanwhile; removed with everything in it when the object
+// Made on first use, and made anew where a cleaner of the temporary folder
+// could take it away meanwhile; removed with everything in it when the object
 // goes. Several threads may use one object at once, each with scratch files
 // of its own names.
 class TScratchFolder {
@@ -36,23 +36,21 @@ public:
     void Remove() noexcept;
 
 private:
-    // The folder as the file system knows it, so that one that someone else
-    // made at the same path is never taken for this program's own.
-    struct TFolderIdentity {
-        std::uint64_t Volume = 0;
-        std::uint64_t Index = 0;
-        bool operator==(const TFolderIdentity&) const = default;
-    };
-
     void MakeFolder();
     bool StillOurs() const;
+    void ReleaseFolder() noexcept;
 
-    // Guards the folder's path and identity; held while the folder is tested,
-    // made or removed, so that one thread never makes it while another
-    // removes it, and two never make one each.
+    // Guards the folder's path and the folder held open; held while the
+    // folder is tested, made or removed, so that one thread never makes it
+    // while another removes it, and two never make one each.
     std::mutex Mutex_;
     std::string FolderPath_;
-    TFolderIdentity Identity_;
+    // The folder is kept open while it is in use: a descriptor, or a handle
+    // on Windows. On Linux that keeps its number from passing on to a new
+    // folder, so the folder at the path can be told apart from one that
+    // someone else made there later; Windows holds it without letting others
+    // delete it, so that no cleaner takes it away.
+    std::intptr_t HeldFolder_ = -1;
 };
 
 } // namespace Platform

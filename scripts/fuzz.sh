@@ -11,8 +11,8 @@ seconds="${1:-60}"
 build="$here/build-fuzz"
 targets=(fuzz_markers fuzz_infodat fuzz_package)
 
-source "$here/scripts/install-missing.sh"
-install_missing cmake ninja-build clang libclang-rt-14-dev pkg-config libzip-dev python3
+source "$here/scripts/packages.sh"
+install_missing "${fuzz_packages[@]}"
 
 cd "$here"
 cmake --preset fuzz >/dev/null

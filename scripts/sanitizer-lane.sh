@@ -8,8 +8,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-asan"
 
-source "$here/scripts/install-missing.sh"
-install_missing cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev
+source "$here/scripts/packages.sh"
+install_missing "${sanitizer_packages[@]}"
 
 start=$(date +%s)
 cd "$here"

@@ -6,10 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORSK_BUILD_DIR:-$here/build}"
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev)
-test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin imagemagick desktop-file-utils appstream dpkg-dev file)
-
-source "$here/scripts/install-missing.sh"
+source "$here/scripts/packages.sh"
 
 configure_and_build() {
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,12 +20,16 @@ run)
     exec "$build/app/VorskRenamer"
     ;;
 test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    # Everything every lane needs, before anything runs, so that no test
+    # finds its tool missing on a fresh machine.
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${sanitizer_packages[@]}"
     configure_and_build
-    cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    start=$(date +%s)
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+    echo "Linux suite passed in $(( $(date +%s) - start )) s"
     bash "$here/scripts/windows-lane.sh"
     bash "$here/scripts/sanitizer-lane.sh"
+    echo "Every lane ran and passed: Linux suite, Windows lane, sanitizer lane"
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -1,5 +1,6 @@
 #include "filelistview.h"
 
+#include "handlerguard.h"
 #include "utf8text.h"
 
 #include <QCollator>
@@ -46,7 +47,9 @@ TFileListView::TFileListView(QWidget* Parent) : QTreeView(Parent), Model_(new TF
     for (int Column = 0; Column < TFileListModel::ColumnCount; ++Column)
         Header->resizeSection(Column, ColumnWidths[Column]);
     setColumnHidden(FullPathColumn, true);
-    connect(Header, &QHeaderView::sectionClicked, this, &TFileListView::ClickHeader);
+    // Sorting runs the locale's collation on every row: like every bound
+    // handler it goes through the error boundary.
+    connect(Header, &QHeaderView::sectionClicked, this, Guarded(this, [this](int Column) { ClickHeader(Column); }));
 
     // The highlight of the selected row shows only while the list has focus.
     QPalette Colours = palette();

@@ -12,6 +12,7 @@
 #include "renamereport.h"
 #include "songpackagereader.h"
 #include "utf8text.h"
+#include "windowplacement.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -26,10 +27,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -123,7 +126,6 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
         });
     BuildControls();
     BindEvents();
-    resize(DesignedClientWidth, DesignedClientHeight);
     PlaceOnScreen();
     THandlerGuard::Run(this, [this] { FormCreate(this); });
 }
@@ -171,6 +173,9 @@ void TVorskForm::BuildControls()
     auto MakeEditBox = [this](const char* Name, int Tag, QLabel* Label) {
         auto* Box = new QLineEdit(QString::fromLatin1(Name), this);
         Box->setObjectName(QString::fromLatin1(Name));
+        // Qt cuts texts at 32,767 characters by default, and the cut text
+        // would be written back into the row.
+        Box->setMaxLength(std::numeric_limits<int>::max());
         Box->setProperty(TagProperty, Tag);
         // A file dropped on a box is read like one dropped on the list.
         Box->setAcceptDrops(false);
@@ -222,8 +227,9 @@ void TVorskForm::BindEvents()
 
     connect(lsFiles, &TFileListView::SelectItem, this,
             Guarded(this, [this](int Item, bool Selected) { lsFilesSelectItem(lsFiles, Item, Selected); }));
-    connect(lsFiles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Position) { popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Position)); });
+    connect(lsFiles, &QWidget::customContextMenuRequested, this, Guarded(this, [this](const QPoint& Position) {
+                popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Position));
+            }));
 
     connect(popupFilesMenu, &QMenu::aboutToShow, this, Guarded(this, [this] { popupFilesMenuPopup(popupFilesMenu); }));
     auto BindMenuItem = [this](QAction* Item, void (TVorskForm::*Handler)(QObject*)) {
@@ -236,16 +242,23 @@ void TVorskForm::BindEvents()
 
 void TVorskForm::PlaceOnScreen()
 {
-    // The designed place lies off-screen on most desktops; a window the user
-    // cannot see is of no use, so it then opens centred on the primary screen.
-    if (QGuiApplication::screenAt(DesignedPosition) != nullptr) {
-        move(DesignedPosition);
+    resize(DesignedClientWidth, DesignedClientHeight);
+    const QScreen* Primary = QGuiApplication::primaryScreen();
+    if (Primary == nullptr)
         return;
-    }
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        const QRect Available = Screen->availableGeometry();
-        move(Available.center() - QPoint(DesignedClientWidth / 2, DesignedClientHeight / 2));
-    }
+    QList<QRect> AvailableAreas;
+    for (const QScreen* Screen : QGuiApplication::screens())
+        AvailableAreas.push_back(Screen->availableGeometry());
+    // The window manager draws the frame only once the window is shown; until
+    // then a frame of the usual desktops' size is assumed, so that a window
+    // that would touch a screen's edge opens centred instead.
+    const QMargins KnownFrame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    const QMargins Frame = KnownFrame.isNull() ? QMargins(8, 40, 8, 8) : KnownFrame;
+    const TWindowPlacement Placement =
+        PlaceWindow(DesignedPosition, QSize(DesignedClientWidth, DesignedClientHeight), Frame, AvailableAreas,
+                    Primary->availableGeometry());
+    resize(Placement.ClientSize);
+    move(Placement.FramePosition);
 }
 
 // ---- Start-up and layout ---------------------------------------------------
@@ -566,8 +579,13 @@ void TVorskForm::SetTextFields()
     // selection's cells, so the selected row is looked up for every box.
     for (QLineEdit* Box : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
         const int Selected = lsFiles->Selected();
-        Box->setText(Selected >= 0 ? ToQString(lsFiles->SubItem(Selected, Box->property(TagProperty).toInt()))
-                                   : QString());
+        const QString Value =
+            Selected >= 0 ? ToQString(lsFiles->SubItem(Selected, Box->property(TagProperty).toInt())) : QString();
+        // setText puts the caret at the end, drops the selection and the undo
+        // history even for the text the box already holds: the box being
+        // typed in would lose the user's place at every keystroke.
+        if (Box->text() != Value)
+            Box->setText(Value);
     }
     edSongName->setEnabled(lsFiles->Selected() >= 0);
     for (QLineEdit* Box : {edSongAuthor, edLevelAuthor, edLevels})

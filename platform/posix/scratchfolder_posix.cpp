@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,21 +23,32 @@ void TScratchFolder::MakeFolder()
     std::string Template = Parent + "VorskRenamer-XXXXXX";
     if (!::mkdtemp(Template.data()))
         throw TFileError("Unable to create folder \"" + Template + "\": " + std::strerror(errno));
-    struct stat Status {};
-    if (::lstat(Template.c_str(), &Status) != 0)
-        throw TFileError("Unable to create folder \"" + Template + "\": " + std::strerror(errno));
+    const int Folder = ::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Folder < 0) {
+        const int ErrorNumber = errno;
+        ::rmdir(Template.c_str());
+        throw TFileError("Unable to open folder \"" + Template + "\": " + std::strerror(ErrorNumber));
+    }
     FolderPath_ = Template;
-    Identity_ = {static_cast<std::uint64_t>(Status.st_dev), static_cast<std::uint64_t>(Status.st_ino)};
+    HeldFolder_ = Folder;
 }
 
 // lstat: a link put in the folder's place is not the folder.
 bool TScratchFolder::StillOurs() const
 {
-    struct stat Status {};
-    return ::lstat(FolderPath_.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode) &&
-           Status.st_uid == ::geteuid() && (Status.st_mode & 077) == 0 &&
-           TFolderIdentity{static_cast<std::uint64_t>(Status.st_dev), static_cast<std::uint64_t>(Status.st_ino)} ==
-               Identity_;
+    struct stat Held {};
+    struct stat AtPath {};
+    return HeldFolder_ >= 0 && ::fstat(static_cast<int>(HeldFolder_), &Held) == 0 &&
+           ::lstat(FolderPath_.c_str(), &AtPath) == 0 && S_ISDIR(AtPath.st_mode) &&
+           AtPath.st_dev == Held.st_dev && AtPath.st_ino == Held.st_ino && AtPath.st_uid == ::geteuid() &&
+           (AtPath.st_mode & 077) == 0;
+}
+
+void TScratchFolder::ReleaseFolder() noexcept
+{
+    if (HeldFolder_ >= 0)
+        ::close(static_cast<int>(HeldFolder_));
+    HeldFolder_ = -1;
 }
 
 } // namespace Platform

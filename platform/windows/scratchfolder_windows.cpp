@@ -27,36 +27,50 @@ std::string RandomFolderName(std::random_device& Random)
 }
 
 // The folder itself, not what a link at its place points to.
-HANDLE OpenFolder(const std::string& Utf8Path)
+HANDLE OpenFolder(const std::string& Utf8Path, DWORD Sharing)
 {
-    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    return ::CreateFileW(WideFromUtf8(Utf8Path).c_str(), FILE_READ_ATTRIBUTES, Sharing, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-bool FolderInformation(const std::string& Utf8Path, BY_HANDLE_FILE_INFORMATION& Information)
+bool IsPlainFolder(const BY_HANDLE_FILE_INFORMATION& Information)
 {
-    const HANDLE Folder = OpenFolder(Utf8Path);
-    if (Folder == INVALID_HANDLE_VALUE)
-        return false;
-    const bool Read = ::GetFileInformationByHandle(Folder, &Information) != 0;
-    ::CloseHandle(Folder);
-    return Read && (Information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+    return (Information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !(Information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-std::uint64_t IndexOf(const BY_HANDLE_FILE_INFORMATION& Information)
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& First, const BY_HANDLE_FILE_INFORMATION& Second)
 {
-    return (static_cast<std::uint64_t>(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow;
+    return First.dwVolumeSerialNumber == Second.dwVolumeSerialNumber &&
+           First.nFileIndexHigh == Second.nFileIndexHigh && First.nFileIndexLow == Second.nFileIndexLow;
+}
+
+HANDLE HandleOf(std::intptr_t Held)
+{
+    return reinterpret_cast<HANDLE>(Held);
 }
 
 } // namespace
 
 bool TScratchFolder::StillOurs() const
 {
+    BY_HANDLE_FILE_INFORMATION Held {};
+    if (HeldFolder_ == -1 || !::GetFileInformationByHandle(HandleOf(HeldFolder_), &Held))
+        return false;
+    const HANDLE AtPath = OpenFolder(FolderPath_, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (AtPath == INVALID_HANDLE_VALUE)
+        return false;
     BY_HANDLE_FILE_INFORMATION Information {};
-    return FolderInformation(FolderPath_, Information) &&
-           TFolderIdentity{Information.dwVolumeSerialNumber, IndexOf(Information)} == Identity_;
+    const bool Read = ::GetFileInformationByHandle(AtPath, &Information) != 0;
+    ::CloseHandle(AtPath);
+    return Read && IsPlainFolder(Information) && SameFile(Information, Held);
+}
+
+void TScratchFolder::ReleaseFolder() noexcept
+{
+    if (HeldFolder_ != -1)
+        ::CloseHandle(HandleOf(HeldFolder_));
+    HeldFolder_ = -1;
 }
 
 void TScratchFolder::MakeFolder()
@@ -75,11 +89,15 @@ void TScratchFolder::MakeFolder()
     for (int Attempt = 0;; ++Attempt) {
         const std::string Candidate = Parent + RandomFolderName(Random);
         if (::CreateDirectoryW(WideFromUtf8(Candidate).c_str(), Access.Attributes())) {
-            BY_HANDLE_FILE_INFORMATION Information {};
-            if (!FolderInformation(Candidate, Information))
-                ThrowFolderError(Candidate, ::GetLastError());
+            // No FILE_SHARE_DELETE: while the program runs, nobody removes it.
+            const HANDLE Folder = OpenFolder(Candidate, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            if (Folder == INVALID_HANDLE_VALUE) {
+                const DWORD ErrorCode = ::GetLastError();
+                ::RemoveDirectoryW(WideFromUtf8(Candidate).c_str());
+                ThrowFolderError(Candidate, ErrorCode);
+            }
             FolderPath_ = Candidate;
-            Identity_ = {Information.dwVolumeSerialNumber, IndexOf(Information)};
+            HeldFolder_ = reinterpret_cast<std::intptr_t>(Folder);
             return;
         }
         const DWORD ErrorCode = ::GetLastError();

@@ -1,4 +1,5 @@
 #include "archivemember.h"
+#include "cannotrun.h"
 #include "inflatemeter.h"
 #include "rawzip.h"
 #include "scopedenvironment.h"
@@ -423,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InflateMeterCheck, SeesWhatLibzipInflates)
 {
     if (!InflateMeter::Counts())
-        GTEST_SKIP() << "no inflate meter on this platform";
+        VORSK_CANNOT_RUN("no inflate meter on this platform");
     TTestFolder Folder;
     const std::string Path = Folder.File("package.zip");
     WriteTestFile(Path, RawZip({DeflatedMember("info.dat", std::string(MiB, 'x'))}));

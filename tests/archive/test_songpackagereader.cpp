@@ -1,5 +1,6 @@
 #include "songpackagereader.h"
 
+#include "cannotrun.h"
 #include "fileerror.h"
 #include "filesystem.h"
 #include "rawzip.h"
@@ -244,7 +245,7 @@ TEST_F(SongPackageScratch, UnreadableScratchFileThrowsNamingItAndGoes)
 
     TWithoutFileOverride AsUser;
     if (!AsUser.Holds())
-        GTEST_SKIP() << "cannot give up reading any file";
+        VORSK_CANNOT_RUN("cannot give up reading any file");
     try {
         ReadSongPackage(Path, Scratch);
         ADD_FAILURE() << "no error";
@@ -343,7 +344,7 @@ TEST_P(OddDroppedPath, IsReadOrSkippedQuietly)
         TWithoutFileOverride AsUser;
         if (!AsUser.Holds()) {
             Unlock(Folder.Path());
-            GTEST_SKIP() << "cannot give up reading any file";
+            VORSK_CANNOT_RUN("cannot give up reading any file");
         }
         EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
     } else {

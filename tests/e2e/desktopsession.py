@@ -115,7 +115,8 @@ def _keysym(character):
 
 
 class DesktopSession:
-    def __init__(self):
+    def __init__(self, screen_size=SCREEN_SIZE):
+        self.screen_size = screen_size
         self._processes = []
         self._folder = tempfile.TemporaryDirectory(prefix="vorsk-e2e-")
         self.folder = self._folder.name
@@ -216,7 +217,7 @@ class DesktopSession:
     def _start_display(self):
         read_end, write_end = os.pipe()
         try:
-            width, height = SCREEN_SIZE
+            width, height = self.screen_size
             process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                  "-nolisten", "tcp", "-noreset"],

@@ -371,8 +371,46 @@ def responsive_during_long_drop(run):
     run.expect_program_running()
 
 
+def typo_fixed_mid_word(run):
+    """On the screen of this run: the whole window is on the screen, at its
+    designed place where that fits; a typo is fixed in the middle of a word
+    with the pointer and the keyboard, and undone."""
+    window = run.window
+    screen_width, screen_height = run.session.screen_size
+    x, y, width, height = window.extents(window.frame)
+    expect(x >= 0 and y >= 0 and x + width <= screen_width and y + height <= screen_height,
+           f"the window {(x, y, width, height)} lies wholly on the {screen_width}x{screen_height} screen")
+    if 2138 + 1269 <= screen_width and 510 + 545 <= screen_height:
+        expect_equal((x, y, width, height), (2138, 510, 1269, 545), "the window at its designed place and size")
+    bx, by, bwidth, bheight = window.extents(window.button("Rename Checked Files"))
+    expect(bx + bwidth <= screen_width and by + bheight <= screen_height, "Rename Checked Files is on the screen")
+
+    run.drop([run.package("k.zip", "Kilowatt", "Volt Band")], over=window.file_list())
+    run.wait_for_row_count(1)
+    run.click(window.cell(0, SONG_NAME))
+    run.wait_for_edit_text("SongName:", "Kilowatt")
+    box = window.edit_box("SongName:")
+    # The pointer between "Kil" and "owatt": just inside the left edge of the
+    # "o", as the box itself tells where its letters are.
+    text = box.queryText()
+    bx, by, bwidth, bheight = window.extents(box)
+    middle = by + bheight // 2
+    o_left = next(x for x in range(bx, bx + bwidth)
+                  if text.getOffsetAtPoint(x, middle, window.pyatspi.DESKTOP_COORDS) == 3)
+    run.session.click(o_left + 1, middle)
+    run.session.type_text("XY")
+    run.wait_for_edit_text("SongName:", "KilXYowatt")
+    window.wait_for_rows(lambda rows: rows[0][NEW_FILENAME] == "Volt Band - KilXYowatt (Easy).zip",
+                         what="the New Filename with the corrected song name")
+    expect_equal(box.queryText().caretOffset, 5, "the caret after the typed letters")
+    run.session.key("ctrl+z")
+    run.wait_for_edit_text("SongName:", "Kilowatt")
+    window.wait_for_rows(lambda rows: rows[0][SONG_NAME] == "Kilowatt", what="the song name back after undo")
+    run.expect_program_running()
+
+
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          responsive_during_long_drop)}
+                                          responsive_during_long_drop, typo_fixed_mid_word)}
 
 
 def main():
@@ -380,10 +418,12 @@ def main():
     parser.add_argument("flow", choices=sorted(FLOWS))
     parser.add_argument("--program", required=True)
     parser.add_argument("--drag-source", required=True)
+    parser.add_argument("--screen", default="1920x1080", help="the screen's size, WIDTHxHEIGHT")
     arguments = parser.parse_args()
+    screen_size = tuple(int(number) for number in arguments.screen.split("x"))
 
     started = time.monotonic()
-    with DesktopSession() as session:
+    with DesktopSession(screen_size) as session:
         try:
             run = ProgramRun(session, os.path.abspath(arguments.program), os.path.abspath(arguments.drag_source))
             FLOWS[arguments.flow](run)

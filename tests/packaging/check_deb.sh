@@ -8,12 +8,8 @@ Cpack=$1
 Config=$2
 AppId=$4
 
-for Tool in dpkg-deb dpkg-shlibdeps file timeout; do
-    if ! command -v "$Tool" >/dev/null; then
-        echo "SKIP: $Tool is not installed"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/requiretools.sh"
+require_tools dpkg-deb dpkg-shlibdeps file timeout
 
 mkdir -p "$3"
 Work=$(mktemp -d "$3/deb.XXXXXX")

@@ -9,12 +9,8 @@ Cmake=$1
 Build=$2
 AppId=$4
 
-for Tool in desktop-file-validate appstreamcli file; do
-    if ! command -v "$Tool" >/dev/null; then
-        echo "SKIP: $Tool is not installed"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/requiretools.sh"
+require_tools desktop-file-validate appstreamcli file
 
 mkdir -p "$3"
 Work=$(mktemp -d "$3/install.XXXXXX")

@@ -88,6 +88,31 @@ public:
 
     TFileListView& List() { return *Form->lsFiles; }
 
+    // Selects a row as the user does: a click on one of its cells.
+    void ClickRow(int Row)
+    {
+        const QRect Area = List().visualRect(List().model()->index(Row, 1));
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, Area.center());
+    }
+
+    // Clicks into an edit box so that the caret lands before the character
+    // at Position.
+    static void ClickIntoBox(QLineEdit* Box, int Position)
+    {
+        const int Middle = Box->height() / 2;
+        int First = -1;
+        int Last = -1;
+        for (int X = 0; X < Box->width(); ++X) {
+            if (Box->cursorPositionAt(QPoint(X, Middle)) == Position) {
+                if (First < 0)
+                    First = X;
+                Last = X;
+            }
+        }
+        QVERIFY2(First >= 0, "no point of the box puts the caret there");
+        QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint((First + Last) / 2, Middle));
+    }
+
     std::vector<std::string> Column(int SubItem)
     {
         std::vector<std::string> Cells;

@@ -107,6 +107,79 @@ private slots:
         QCOMPARE(NewFileName(Fixture), std::string("Ab - First Song.zip"));
     }
 
+    // A typo fixed in the middle of a value: the caret stays where the user
+    // types, and undo takes the typing back.
+    void typingInTheMiddleKeepsTheCaretAndUndoWorks_data()
+    {
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<int>("SubItem");
+        QTest::addColumn<QString>("ExpectedNewFileName");
+        QTest::newRow("song name") << "edSongName" << 1 << "Volt Band - KilXYowatt (Easy,Hard).zip";
+        QTest::newRow("song author") << "edSongAuthor" << 2 << "KilXYowatt - Night Drive (Easy,Hard).zip";
+        QTest::newRow("level author") << "edLevelAuthor" << 3 << "Volt Band - Night Drive (Easy,Hard).zip";
+        QTest::newRow("levels") << "edLevels" << 4 << "Volt Band - Night Drive (KilXYowatt).zip";
+    }
+
+    void typingInTheMiddleKeepsTheCaretAndUndoWorks()
+    {
+        QFETCH(QString, Box);
+        QFETCH(int, SubItem);
+        QFETCH(QString, ExpectedNewFileName);
+        TFormFixture Fixture;
+        std::vector<std::string> Fields = {"Night Drive", "Volt Band", "Mapper"};
+        std::vector<std::string> Levels = {"Easy", "Hard"};
+        if (SubItem == TFileListRow::Levels)
+            Levels = {"Kilowatt"};
+        else
+            Fields[static_cast<std::size_t>(SubItem - 1)] = "Kilowatt";
+        Fixture.Drop({Fixture.Package("one.zip", Fields[0], Fields[1], Fields[2], Levels),
+                      Fixture.Package("two.zip", "Other", "Other")});
+        Fixture.ClickRow(0);
+        auto* Edit = Fixture.Form->findChild<QLineEdit*>(Box);
+        QCOMPARE(Edit->text(), QString("Kilowatt"));
+
+        TFormFixture::ClickIntoBox(Edit, 3);
+        QCOMPARE(Edit->cursorPosition(), 3);
+        QTest::keyClicks(Edit, "XY");
+
+        QCOMPARE(Edit->text(), QString("KilXYowatt"));
+        QCOMPARE(Edit->cursorPosition(), 5);
+        QCOMPARE(Fixture.List().SubItem(0, SubItem), std::string("KilXYowatt"));
+        QCOMPARE(QString::fromStdString(NewFileName(Fixture)), ExpectedNewFileName);
+
+        // A selection made with the keyboard survives the next keystroke's
+        // refresh and is replaced by what is typed.
+        QTest::keyClick(Edit, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(Edit, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(Edit->selectedText(), QString("XY"));
+        QTest::keyClicks(Edit, "l");
+        QCOMPARE(Edit->text(), QString("Killowatt"));
+        QCOMPARE(Edit->cursorPosition(), 4);
+
+        QTest::keyClick(Edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Edit->text(), QString("KilXYowatt"));
+        QTest::keyClick(Edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Edit->text(), QString("Kilowatt"));
+        QCOMPARE(Fixture.List().SubItem(0, SubItem), std::string("Kilowatt"));
+        QCOMPARE(Fixture.List().SubItem(1, TFileListRow::SongName), std::string("Other"));
+    }
+
+    // The boxes take a value of any length, and selecting changes no cell.
+    void aLongValueIsShownWholeAndSelectingKeepsIt()
+    {
+        TFormFixture Fixture;
+        const std::string Long(40000, 'n');
+        Fixture.Drop({Fixture.Package("long.zip", Long, "Band")});
+        Fixture.ClickRow(0);
+        QCOMPARE(Fixture.Form->edSongName->text().size(), qsizetype(40000));
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), Long);
+        QCOMPARE(NewFileName(Fixture), "Band - " + Long + " (Easy).zip");
+
+        Fixture.Form->edSongName->end(false);
+        QTest::keyClicks(Fixture.Form->edSongName, "s");
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), Long + "s");
+    }
+
     void selectingARowWithBytesThatAreNoUtf8KeepsThem()
     {
         TFormFixture Fixture;

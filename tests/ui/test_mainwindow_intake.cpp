@@ -93,7 +93,12 @@ private slots:
         TFormFixture Fixture;
         TVorskForm& Form = *Fixture.Form;
         const QString Year = QString::number(QDate::currentDate().year());
-        QCOMPARE(Form.windowTitle(), "VorskRenamer v0.9.0 build 5 - \u00A92020-" + Year + " Vorsk contributors");
+        const QString Version = QStringLiteral("v%1.%2.%3 build %4")
+                                    .arg(VORSK_FILE_VERSION_MAJOR)
+                                    .arg(VORSK_FILE_VERSION_MINOR)
+                                    .arg(VORSK_FILE_VERSION_REVISION)
+                                    .arg(VORSK_FILE_VERSION_BUILD);
+        QCOMPARE(Form.windowTitle(), "VorskRenamer " + Version + " - \u00A92020-" + Year + " Vorsk contributors");
         QVERIFY(!Form.windowIcon().isNull());
         QCOMPARE(Form.windowIcon().availableSizes().value(0), QSize(128, 128));
         QCOMPARE(Fixture.List().Count(), 0);
@@ -105,6 +110,18 @@ private slots:
              {Form.btnClearList, Form.btnRenameFiles, Form.btnRemoveRow, Form.btnToggleCheckboxes, Form.btnFlipAuthors})
             QVERIFY(!Button->isEnabled());
         QCOMPARE(Form.lblHint->text(), QString("Drag and Drop Files on this form to analyze files"));
+    }
+
+    void theWindowOpensWhollyOnItsScreenAtItsDesignedSize()
+    {
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        QCOMPARE(Form.size(), QSize(1269, 545));
+        QVERIFY(Form.screen()->availableGeometry().contains(Form.frameGeometry()));
+        QVERIFY(Form.screen()->availableGeometry().width() < 2138 + 1269);
+        // Centred, give or take the frame assumed before the window manager drew one.
+        QVERIFY(std::abs(Form.frameGeometry().center().x() - Form.screen()->availableGeometry().center().x()) <= 8);
     }
 
     void controlsCarryTheirNamesCaptionsAndTags()

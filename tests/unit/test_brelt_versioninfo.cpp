@@ -1,4 +1,5 @@
 #include "brelt_versioninfo.h"
+#include "cannotrun.h"
 #include "testfolder.h"
 #include "versionresource.h"
 #include "versionresourcereader.h"
@@ -481,6 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The program's own details
 
+// The build's version as the caption shows it: "v0.9.0 build 5".
+std::string BuildVersionText()
+{
+    return "v" + std::to_string(VORSK_FILE_VERSION_MAJOR) + "." + std::to_string(VORSK_FILE_VERSION_MINOR) + "." +
+           std::to_string(VORSK_FILE_VERSION_REVISION) + " build " + std::to_string(VORSK_FILE_VERSION_BUILD);
+}
+
 TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
 {
     const std::optional<TVersionStore> Store = ReadVersionResource(OwnVersionResource());
@@ -491,10 +499,10 @@ TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
 
     const TAppDetails AppDetails = GetAppDetails();
     EXPECT_EQ(AppDetails.ProductName, "VorskRenamer");
-    EXPECT_EQ(AppDetails.Major, 0);
-    EXPECT_EQ(AppDetails.Minor, 9);
-    EXPECT_EQ(AppDetails.Revision, 0);
-    EXPECT_EQ(AppDetails.Build, 5);
+    EXPECT_EQ(AppDetails.Major, VORSK_FILE_VERSION_MAJOR);
+    EXPECT_EQ(AppDetails.Minor, VORSK_FILE_VERSION_MINOR);
+    EXPECT_EQ(AppDetails.Revision, VORSK_FILE_VERSION_REVISION);
+    EXPECT_EQ(AppDetails.Build, VORSK_FILE_VERSION_BUILD);
     EXPECT_FALSE(AppDetails.LegalCopyright.empty());
     EXPECT_EQ(AppDetails.ProductVersion, "");
 }
@@ -507,7 +515,7 @@ TEST(OwnVersionDetails, GiveTheWindowCaption)
     const std::int32_t YearAfter = CurrentLocalYear();
 
     const auto Expected = [&](std::int32_t Year) {
-        return "VorskRenamer v0.9.0 build 5 - \xC2\xA9" "2020-" + std::to_string(Year) + " " + Copyright;
+        return "VorskRenamer " + BuildVersionText() + " - \xC2\xA9" "2020-" + std::to_string(Year) + " " + Copyright;
     };
     EXPECT_TRUE(Caption == Expected(YearBefore) || Caption == Expected(YearAfter)) << Caption;
 }
@@ -583,6 +591,7 @@ struct TCompiledResource {
     TBytes Data;
 };
 
+#ifndef _WIN32
 // The resources of a .res file; stops at the first entry that does not fit.
 std::vector<TCompiledResource> CompiledResources(const std::string& File)
 {
@@ -619,6 +628,7 @@ std::vector<TCompiledResource> CompiledResources(const std::string& File)
     }
     return Resources;
 }
+#endif
 
 const TCompiledResource* FindCompiled(const std::vector<TCompiledResource>& Resources, std::u16string_view Type,
                                       std::u16string_view Name)
@@ -674,7 +684,7 @@ protected:
 #else
         const std::string Windres = VORSK_WINDRES;
         if (Windres.empty())
-            GTEST_SKIP() << "no resource compiler (x86_64-w64-mingw32-windres) found";
+            VORSK_CANNOT_RUN("no resource compiler (x86_64-w64-mingw32-windres) found");
         // The script uses no preprocessor features, so no C compiler for
         // Windows is needed beside the resource compiler.
         const std::string ResFile = Folder_.File("VorskRenamer.res");

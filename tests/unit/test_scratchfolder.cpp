@@ -91,28 +91,40 @@ TEST_F(ScratchFolder, RemoveLeavesRoomForAFreshFolder)
 }
 
 // What a cleaner of the temporary folder, or someone in it, can leave at the
-// folder's path while the program runs.
+// folder's path while the program runs. Windows does not let them remove the
+// folder, as the program holds it; wine lets them, as Linux does.
 struct TSweep {
     const char* Name;
-    void (*Apply)(const fs::path& Folder);
+    bool (*Apply)(const fs::path& Folder); // whether the folder could be removed
     bool LeavesSomething;
 };
 
+bool RemoveFolder(const fs::path& Folder)
+{
+    std::error_code Error;
+    fs::remove_all(Folder, Error);
+    return !Error && !fs::exists(fs::symlink_status(Folder));
+}
+
 const TSweep Sweeps[] = {
-    {"folder removed", [](const fs::path& Folder) { fs::remove_all(Folder); }, false},
+    {"folder removed", [](const fs::path& Folder) { return RemoveFolder(Folder); }, false},
     {"folder removed and another made in its place",
      [](const fs::path& Folder) {
-         fs::remove_all(Folder);
+         if (!RemoveFolder(Folder))
+             return false;
          fs::create_directory(Folder);
          WriteTestFile(Platform::Utf8FromPath(Folder / "planted"), "not ours");
+         return true;
      },
      true},
 #ifndef _WIN32
     {"folder replaced by a link to another folder",
      [](const fs::path& Folder) {
-         fs::remove_all(Folder);
+         if (!RemoveFolder(Folder))
+             return false;
          fs::create_directory(Folder.parent_path() / "elsewhere");
          fs::create_directory_symlink("elsewhere", Folder);
+         return true;
      },
      true},
 #endif
@@ -124,24 +136,30 @@ TEST_F(ScratchFolder, AFolderSweptAwayIsMadeAnewAndWhatLiesThereIsLeftAlone)
         SCOPED_TRACE(Sweep.Name);
         std::string NewPath;
         fs::path OldPath;
+        bool Swept = false;
         {
             TScratchFolder Scratch;
             OldPath = Platform::PathFromUtf8(Scratch.Path());
-            Sweep.Apply(OldPath);
+            Swept = Sweep.Apply(OldPath);
 
             NewPath = Scratch.Path();
 
-            EXPECT_NE(Platform::PathFromUtf8(NewPath), OldPath);
+            if (Swept) {
+                EXPECT_NE(Platform::PathFromUtf8(NewPath), OldPath);
+            } else {
+                EXPECT_EQ(Platform::PathFromUtf8(NewPath), OldPath);
+            }
             EXPECT_EQ(Platform::PathFromUtf8(NewPath).parent_path(), Temp.Path());
             WriteTestFile(Scratch.FilePath("info.dat"), "{}");
             EXPECT_EQ(ReadTestFile(Scratch.FilePath("info.dat")), "{}");
 #ifndef _WIN32
+            EXPECT_TRUE(Swept);
             EXPECT_EQ(fs::status(NewPath).permissions(), fs::perms::owner_all);
 #endif
         }
         EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(NewPath)));
-        EXPECT_EQ(fs::exists(fs::symlink_status(OldPath)), Sweep.LeavesSomething);
-        if (Sweep.LeavesSomething && fs::is_directory(fs::symlink_status(OldPath))) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(OldPath)), Swept && Sweep.LeavesSomething);
+        if (Swept && Sweep.LeavesSomething && fs::is_directory(fs::symlink_status(OldPath))) {
             EXPECT_EQ(ReadTestFile(Platform::Utf8FromPath(OldPath / "planted")), "not ours");
         }
         for (const auto& Entry : fs::directory_iterator(Temp.Path()))
@@ -157,7 +175,13 @@ TEST_F(ScratchFolder, ThreadsThatFindItGoneAtOnceMakeOneNewFolder)
     constexpr int ThreadCount = 4;
     for (int Round = 0; Round < 20; ++Round) {
         SCOPED_TRACE(Round);
-        fs::remove_all(Platform::PathFromUtf8(Scratch.Path()));
+        // Windows keeps a folder held open from being removed: then the
+        // threads find it in place.
+        const bool Swept = RemoveFolder(Platform::PathFromUtf8(Scratch.Path()));
+#ifndef _WIN32
+        ASSERT_TRUE(Swept);
+#endif
+        (void)Swept;
         std::atomic<bool> Go{false};
         std::vector<std::string> Seen(ThreadCount);
         std::vector<std::thread> Threads;
