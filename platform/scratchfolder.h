@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -40,10 +40,10 @@ private:
     bool StillOurs() const;
     void ReleaseFolder() noexcept;
 
-    // Guards the folder's path and the folder held open; held while the
-    // folder is tested, made or removed, so that one thread never makes it
-    // while another removes it, and two never make one each.
-    std::mutex Mutex_;
+    // Guards the folder's path and the folder held open. Threads test the
+    // folder side by side; one alone makes or removes it, so that no thread
+    // makes it while another removes it, and two never make one each.
+    std::shared_mutex Mutex_;
     std::string FolderPath_;
     // The folder is kept open while it is in use: a descriptor, or a handle
     // on Windows. On Linux that keeps its number from passing on to a new
