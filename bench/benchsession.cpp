@@ -38,10 +38,10 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-double ProcessorMilliseconds()
+double ProcessorMilliseconds(clockid_t Clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec Now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    clock_gettime(Clock, &Now);
     return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) / 1e6;
 }
 
@@ -49,11 +49,13 @@ template <class Work>
 TBenchTimes Measure(Work&& Body)
 {
     const double ProcessorStart = ProcessorMilliseconds();
+    const double ThreadStart = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     const auto Start = std::chrono::steady_clock::now();
     Body();
     Settle();
     const auto Stop = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart};
+    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart,
+            ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - ThreadStart};
 }
 
 template <class Work>
@@ -207,6 +209,7 @@ void TBenchSession::RunRounds(int Rounds)
         Figures_.Add("floor_cpu_ms", Floor.Processor);
         Figures_.Add("parallel_floor_cpu_ms", ParallelFloor.Processor);
         Figures_.Add("intake_cpu_ms", Intake.Processor);
+        Figures_.Add("intake_window_cpu_ms", Intake.ThisThread);
         Ratios_.push_back(Intake.Wall / Floor.Wall);
         ParallelRatios_.push_back(Intake.Wall / ParallelFloor.Wall);
 

@@ -11,6 +11,7 @@ class TVorskForm;
 struct TBenchTimes {
     double Wall;
     double Processor; // what this process itself spent, whatever else runs
+    double ThisThread; // what the thread that measured spent: for intake, the window's
 };
 
 // Measures one corpus in one process: the floor (each info.dat read into
