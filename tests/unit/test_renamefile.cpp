@@ -34,6 +34,7 @@ void PrintTo(TRenameResult Result, std::ostream* Out)
     case TRenameResult::Renamed: *Out << "Renamed"; return;
     case TRenameResult::TargetExists: *Out << "TargetExists"; return;
     case TRenameResult::SourceGone: *Out << "SourceGone"; return;
+    case TRenameResult::NameNotAllowed: *Out << "NameNotAllowed"; return;
     case TRenameResult::Refused: *Out << "Refused"; return;
     }
 }
@@ -318,9 +319,15 @@ TEST_P(RenameFile, NamesBeyondAsciiAreTheSystemsNames)
 #endif
 
 const TRenameWay Ways[] = {
-    {"RenameFileNoReplace", Platform::RenameFileNoReplace},
+    {"RenameFileNoReplace",
+     [](const std::string& Source, const std::string& Target) { return Platform::RenameFileNoReplace(Source, Target); }},
 #ifndef _WIN32
-    {"LinkRenameNoReplace", Platform::LinkRenameNoReplace},
+    {"LinkRenameNoReplace",
+     [](const std::string& Source, const std::string& Target) { return Platform::LinkRenameNoReplace(Source, Target); }},
+    {"PlaceholderRenameNoReplace",
+     [](const std::string& Source, const std::string& Target) {
+         return Platform::PlaceholderRenameNoReplace(Source, Target);
+     }},
 #endif
 };
 
