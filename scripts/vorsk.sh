@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORSK_BUILD_DIR:-$here/build}"
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev)
-test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin imagemagick desktop-file-utils appstream dpkg-dev file)
+test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin imagemagick desktop-file-utils appstream dpkg-dev file fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools)
 
 source "$here/scripts/install-missing.sh"
 
