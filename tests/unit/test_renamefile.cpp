@@ -299,7 +299,7 @@ TEST_P(RenameFile, ANameTheSystemForbidsIsRefusedWithTheReason)
         SCOPED_TRACE(Name);
         const TRenameOutcome Outcome = Rename(Source, Folder.File(Name));
 
-        EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+        EXPECT_EQ(Outcome.Result, TRenameResult::NameNotAllowed);
         EXPECT_FALSE(Outcome.SystemReason.empty());
         EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
     }
