@@ -125,8 +125,8 @@ std::string FuseFileSystem(dev_t Device)
     if (!Mount)
         return {};
     const std::string_view Type = Mount->FileSystemType;
-    if (Type.starts_with("fuse."))
-        return FileSystemOfFuseSubtype(Type.substr(5));
+    if (const std::size_t Dot = Type.find('.'); Dot != std::string_view::npos)
+        return FileSystemOfFuseSubtype(Type.substr(Dot + 1));
     if (Type == "fuse" || Type == "fuseblk")
         return FileSystemOfSource(Mount->Source);
     return {};
@@ -144,7 +144,8 @@ std::string WindowsDriveOf(const std::string& Folder, dev_t Device)
         return "FAT";
     case 0x2011BAB0: // EXFAT_SUPER_MAGIC
         return "exFAT";
-    case 0x5346544e: // NTFS_SB_MAGIC, ntfs and ntfs3
+    case 0x5346544e: // NTFS_SB_MAGIC, the older ntfs driver
+    case 0x7366746e: // ntfs3
         return "NTFS";
     case 0x65735546: // FUSE_SUPER_MAGIC
         return FuseFileSystem(Device);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TFaultCase {
@@ -10,6 +12,11 @@ struct TFaultCase {
     TNameFault OnWindowsDrives;
     TNameFault OnLinuxDrives;
 };
+
+void PrintTo(const TFaultCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class NameFaults : public testing::TestWithParam<TFaultCase> {};
 

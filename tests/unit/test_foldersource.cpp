@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #ifndef _WIN32
 #include "posix/mountinfo.h"
 #endif
@@ -16,6 +18,11 @@ struct TUpperCase {
     std::string Text;
     std::string Upper;
 };
+
+void PrintTo(const TUpperCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class UpperCasedName : public testing::TestWithParam<TUpperCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TCheckCase {
@@ -16,6 +18,11 @@ struct TCheckCase {
     std::string ExistingName = {};
     TNameFaultKind Fault = TNameFaultKind::None;
 };
+
+void PrintTo(const TCheckCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class CheckRename : public testing::TestWithParam<TCheckCase> {};
 

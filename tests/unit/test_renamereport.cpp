@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(RenameReport, CountMessageIsTheSameForEveryCount)
@@ -103,6 +105,11 @@ struct TMarkCase {
     TRenameCheck Check;
     std::string Text;
 };
+
+void PrintTo(const TMarkCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class RenameMarkText : public testing::TestWithParam<TMarkCase> {};
 
