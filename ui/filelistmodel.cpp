@@ -30,12 +30,7 @@ QIcon MarkIcon(TRenameProblem Problem)
 } // namespace
 
 TFileListModel::TFileListModel(QObject* Parent)
-    : TFileListModel(std::make_unique<Platform::TSystemFolderSource>(), Parent)
-{
-}
-
-TFileListModel::TFileListModel(std::unique_ptr<TFolderSource> Folders, QObject* Parent)
-    : QAbstractTableModel(Parent), Folders_(std::move(Folders)), Marks_(*Folders_)
+    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()), Marks_(*Folders_)
 {
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr int NewFileNameColumn = 1 + TFileListRow::NewFileName;
 
     explicit TFileListModel(QObject* Parent = nullptr);
-    // Folders as the given source tells them, instead of the disk's.
-    TFileListModel(std::unique_ptr<TFolderSource> Folders, QObject* Parent);
     ~TFileListModel() override;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;

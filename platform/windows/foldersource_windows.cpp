@@ -6,10 +6,24 @@ namespace Platform {
 
 namespace {
 
+bool IsSurrogate(wchar_t Unit)
+{
+    return Unit >= 0xD800 && Unit <= 0xDFFF;
+}
+
+// NTFS upper-cases each UTF-16 code unit through its case table, leaving
+// surrogate pairs as they are; the system is asked for the runs between them.
 std::wstring UpperCasedWide(std::wstring Wide)
 {
-    if (!Wide.empty())
-        ::CharUpperBuffW(Wide.data(), static_cast<DWORD>(Wide.size()));
+    std::size_t Start = 0;
+    while (Start < Wide.size()) {
+        std::size_t End = Start;
+        while (End < Wide.size() && !IsSurrogate(Wide[End]))
+            ++End;
+        if (End > Start)
+            ::CharUpperBuffW(Wide.data() + Start, static_cast<DWORD>(End - Start));
+        Start = End + 1;
+    }
     return Wide;
 }
 

@@ -38,8 +38,9 @@ TEST_P(CheckRename, TellsWhetherTheRenameCanGoAhead)
     EXPECT_EQ(Check.Problem, Case.Problem);
     EXPECT_EQ(Check.ExistingName, Case.ExistingName);
     EXPECT_EQ(Check.Fault.Kind, Case.Fault);
-    if (Case.Fault != TNameFaultKind::None)
+    if (Case.Fault != TNameFaultKind::None) {
         EXPECT_EQ(Check.Rules.DriveName, Case.DriveName);
+    }
     // Only a row that can go ahead competes with other rows for its file.
     EXPECT_EQ(GroupKey.empty(), Case.Problem != TRenameProblem::None);
 }

@@ -100,6 +100,16 @@ TEST(NotRenamedDetailsList, OneLinePerFileWithoutATrailingBreak)
               "b.zip: not renamed, a file named \"A - B.zip\" already exists in its folder.");
 }
 
+TRenameCheck Check(TRenameProblem Problem, TNameFault Fault = {}, TNamingRules Rules = {}, std::string Existing = {})
+{
+    TRenameCheck Check;
+    Check.Problem = Problem;
+    Check.Fault = std::move(Fault);
+    Check.Rules = std::move(Rules);
+    Check.ExistingName = std::move(Existing);
+    return Check;
+}
+
 struct TMarkCase {
     const char* Name;
     TRenameCheck Check;
@@ -121,19 +131,19 @@ TEST_P(RenameMarkText, SaysWhyTheRenameCannotGoAhead)
 INSTANTIATE_TEST_SUITE_P(
     Problems, RenameMarkText,
     testing::Values(
-        TMarkCase{"ReadyRowsSayNothing", {TRenameProblem::None}, ""},
-        TMarkCase{"TargetExists", {TRenameProblem::TargetExists, {}, {}, "ARTIST - TITLE.zip"},
+        TMarkCase{"ReadyRowsSayNothing", Check(TRenameProblem::None), ""},
+        TMarkCase{"TargetExists", Check(TRenameProblem::TargetExists, {}, {}, "ARTIST - TITLE.zip"),
                   "A file named \"ARTIST - TITLE.zip\" is already in its folder."},
-        TMarkCase{"TakenByEarlierRow", {TRenameProblem::TakenByEarlierRow},
+        TMarkCase{"TakenByEarlierRow", Check(TRenameProblem::TakenByEarlierRow),
                   "A row higher in the list proposes the same name; that row's file gets it."},
-        TMarkCase{"NameHoldsSeparator", {TRenameProblem::NameHoldsSeparator},
+        TMarkCase{"NameHoldsSeparator", Check(TRenameProblem::NameHoldsSeparator),
                   "The name holds a folder separator (\\ or /), so the file is not renamed."},
         TMarkCase{"NameFault",
-                  {TRenameProblem::NameFault, {TNameFaultKind::ReservedCharacter, "?"}, {true, "FAT"}},
+                  Check(TRenameProblem::NameFault, {TNameFaultKind::ReservedCharacter, "?"}, {true, "FAT"}),
                   "The name holds \"?\", which Windows does not allow in file names (the folder is on a drive of "
                   "type FAT)."},
-        TMarkCase{"NameUnchanged", {TRenameProblem::NameUnchanged}, "This is already the file's name."},
-        TMarkCase{"SourceGone", {TRenameProblem::SourceGone},
+        TMarkCase{"NameUnchanged", Check(TRenameProblem::NameUnchanged), "This is already the file's name."},
+        TMarkCase{"SourceGone", Check(TRenameProblem::SourceGone),
                   "The file is no longer in its folder (moved, renamed or deleted)."}),
     [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
 
