@@ -49,8 +49,6 @@ public:
     // The text a column sorts by: the caption for column 0, else its sub-item.
     const std::string& SortText(int RowNumber, int Column) const;
 
-    // Whether the row's rename can go ahead, as its cell shows.
-    const TRenameCheck& RenameMark(int RowNumber) const { return Marks_.Mark(RowNumber); }
     // Reads the rows' folders anew and checks every row again: files on disk
     // may have changed (after a drop, after a rename).
     void RefreshRenameMarks();

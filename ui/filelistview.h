@@ -38,8 +38,6 @@ public:
     void AppendRows(std::vector<TFileListRow> Rows);
     void ReserveRows(int Total) { Model_->ReserveRows(Total); }
 
-    // Whether the row's rename can go ahead, as its "New Filename" cell shows.
-    const TRenameCheck& RenameMark(int RowNumber) const { return Model_->RenameMark(RowNumber); }
     // Reads the rows' folders anew and marks every row again.
     void RefreshRenameMarks() { Model_->RefreshRenameMarks(); }
 
