@@ -1,6 +1,7 @@
 #include "benchsession.h"
 
 #include "archivemember.h"
+#include "benchrenamemarks.h"
 #include "eventloopwatch.h"
 #include "filelistview.h"
 #include "filesystem.h"
@@ -244,6 +245,7 @@ void TBenchSession::RunListCommands(int Repeats)
     SortColumns(Repeats);
     SelectRows();
     Keystrokes();
+    MeasureRenameMarks(*Form_, Figures_, Repeats);
     ToggleChecks(Repeats);
     RemoveRows(Repeats);
     RenameCleanup();

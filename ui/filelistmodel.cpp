@@ -1,6 +1,12 @@
 #include "filelistmodel.h"
 
+#include "foldersource.h"
+#include "renamereport.h"
 #include "utf8text.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -10,9 +16,25 @@ const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
     "Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels", "fullfilenameholder",
 };
 
+const QList<int> MarkRoles = {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+
+QIcon MarkIcon(TRenameProblem Problem)
+{
+    // A name that is already the file's own is harmless; everything else
+    // keeps the file from being renamed.
+    const QStyle::StandardPixmap Pixmap =
+        Problem == TRenameProblem::NameUnchanged ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxWarning;
+    return QApplication::style()->standardIcon(Pixmap);
+}
+
 } // namespace
 
-TFileListModel::TFileListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+TFileListModel::TFileListModel(QObject* Parent)
+    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()), Marks_(*Folders_)
+{
+}
+
+TFileListModel::~TFileListModel() = default;
 
 int TFileListModel::rowCount(const QModelIndex& Parent) const
 {
@@ -34,6 +56,17 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || Index.row() >= Count())
         return {};
+    if (Index.column() == NewFileNameColumn &&
+        (Role == Qt::DecorationRole || Role == Qt::ToolTipRole || Role == Qt::AccessibleDescriptionRole)) {
+        const TRenameCheck& Mark = Marks_.Mark(Index.row());
+        if (Mark.Problem != TRenameProblem::None) {
+            if (Role == Qt::DecorationRole)
+                return MarkIcon(Mark.Problem);
+            return ToQString(RenameMarkText(Mark));
+        }
+        if (Role != Qt::ToolTipRole)
+            return {};
+    }
     if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole) {
         const std::string& Text = SortText(Index.row(), Index.column());
         return ToQString(Text);
@@ -80,7 +113,9 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
     Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
+    const std::vector<int> Changed = Marks_.Append(Rows_, First);
     endInsertRows();
+    ShowRenameMarks(Changed);
 }
 
 void TFileListModel::ReserveRows(int Total)
@@ -99,6 +134,8 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     Cell = std::move(Text);
     const QModelIndex Changed = index(RowNumber, SubItem + 1);
     emit dataChanged(Changed, Changed, {Qt::DisplayRole, Qt::ToolTipRole});
+    if (SubItem == TFileListRow::NewFileName)
+        ShowRenameMarks(Marks_.Change(Rows_, RowNumber));
 }
 
 void TFileListModel::SetChecked(int RowNumber, bool Checked)
@@ -126,7 +163,9 @@ void TFileListModel::RemoveRowRange(int First, int Count)
         return;
     beginRemoveRows(QModelIndex(), First, First + Count - 1);
     Rows_.erase(Rows_.begin() + First, Rows_.begin() + First + Count);
+    const std::vector<int> Changed = Marks_.Remove(First, Count);
     endRemoveRows();
+    ShowRenameMarks(Changed);
 }
 
 void TFileListModel::Reorder(const std::vector<int>& NewOrder)
@@ -140,6 +179,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
         Sorted.push_back(std::move(Rows_[static_cast<std::size_t>(NewOrder[NewRow])]));
     }
     Rows_ = std::move(Sorted);
+    Marks_.Reorder(NewOrder);
     const QModelIndexList Before = persistentIndexList();
     QModelIndexList After;
     After.reserve(Before.size());
@@ -147,4 +187,19 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
         After.push_back(index(NewRowOf[static_cast<std::size_t>(Old.row())], Old.column()));
     changePersistentIndexList(Before, After);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListModel::RefreshRenameMarks()
+{
+    Marks_.Refresh(Rows_);
+    if (!Rows_.empty())
+        emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
+}
+
+void TFileListModel::ShowRenameMarks(const std::vector<int>& RowNumbers)
+{
+    for (const int RowNumber : RowNumbers) {
+        const QModelIndex Changed = index(RowNumber, NewFileNameColumn);
+        emit dataChanged(Changed, Changed, MarkRoles);
+    }
 }

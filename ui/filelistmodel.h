@@ -1,21 +1,27 @@
 #pragma once
 
 #include "filelistrow.h"
+#include "renamemarks.h"
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // The rows of the file list. Column 0 shows the caption and the checkbox,
 // column c >= 1 shows sub-item c - 1; the last column holds the full path and
-// is hidden by the view.
+// is hidden by the view. The "New Filename" cell of a row whose rename cannot
+// go ahead carries a warning icon, and the reason as its tooltip and as its
+// accessible description.
 class TFileListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 1 + TFileListRow::SubItemCount;
+    static constexpr int NewFileNameColumn = 1 + TFileListRow::NewFileName;
 
     explicit TFileListModel(QObject* Parent = nullptr);
+    ~TFileListModel() override;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -43,6 +49,14 @@ public:
     // The text a column sorts by: the caption for column 0, else its sub-item.
     const std::string& SortText(int RowNumber, int Column) const;
 
+    // Reads the rows' folders anew and checks every row again: files on disk
+    // may have changed (after a drop, after a rename).
+    void RefreshRenameMarks();
+
 private:
+    void ShowRenameMarks(const std::vector<int>& RowNumbers);
+
     std::vector<TFileListRow> Rows_;
+    std::unique_ptr<TFolderSource> Folders_;
+    TRenameMarks Marks_;
 };

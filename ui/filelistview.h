@@ -38,6 +38,9 @@ public:
     void AppendRows(std::vector<TFileListRow> Rows);
     void ReserveRows(int Total) { Model_->ReserveRows(Total); }
 
+    // Reads the rows' folders anew and marks every row again.
+    void RefreshRenameMarks() { Model_->RefreshRenameMarks(); }
+
     // The selected row, or -1.
     int Selected() const;
     bool IsRowSelected(int RowNumber) const { return RowNumber >= 0 && RowNumber == Selected(); }

@@ -3,12 +3,13 @@
 #include "brelt_versioninfo.h"
 #include "dropprogress.h"
 #include "filelistview.h"
+#include "foldersource.h"
 #include "handlerguard.h"
 #include "droppedfiles.h"
 #include "messagedialog.h"
 #include "newfilename.h"
 #include "pathparts.h"
-#include "renamefile.h"
+#include "renamebatch.h"
 #include "renamereport.h"
 #include "songpackagereader.h"
 #include "utf8text.h"
@@ -70,18 +71,6 @@ std::string NewFileNameOf(const TFileListRow& Row)
 {
     return ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
                               Row.SubItems[TFileListRow::Levels], Row.Caption);
-}
-
-TNotRenamedReason NotRenamedReason(Platform::TRenameResult Result)
-{
-    switch (Result) {
-    case Platform::TRenameResult::TargetExists:
-        return TNotRenamedReason::TargetExists;
-    case Platform::TRenameResult::SourceGone:
-        return TNotRenamedReason::SourceGone;
-    default:
-        return TNotRenamedReason::NameRefused;
-    }
 }
 
 } // namespace
@@ -475,11 +464,8 @@ void TVorskForm::TurnReadPackagesIntoRows(std::size_t MaxCount)
         EndDrop();
         throw;
     }
-    if (Drop_->Done == Drop_->FileNames.size()) {
-        ShowReadRows();
-        EndDrop();
-        SetButtons();
-    }
+    if (Drop_->Done == Drop_->FileNames.size())
+        CompleteDrop();
 }
 
 // Keeps the rows read so far, in drop order up to the first package not read
@@ -492,8 +478,16 @@ void TVorskForm::CancelDrop()
     TurnReadPackagesIntoRows(SIZE_MAX);
     if (!Drop_)
         return; // the last package was read after all
+    CompleteDrop();
+}
+
+// The drop's last row shows; then the marks and the command state catch up.
+void TVorskForm::CompleteDrop()
+{
     ShowReadRows();
     EndDrop();
+    // Files on disk may have changed since the rows already listed were marked.
+    lsFiles->RefreshRenameMarks();
     SetButtons();
 }
 
@@ -627,31 +621,19 @@ void TVorskForm::btnFlipAuthorsClick(QObject* Sender)
 
 void TVorskForm::btnRenameFilesClick(QObject*)
 {
-    std::int32_t RenameCounter = 0;
-    bool SomethingChecked = false;
-    std::vector<TNotRenamed> NotRenamed;
+    std::vector<Platform::TRenameRequest> CheckedRows;
     const std::int32_t RowCount = lsFiles->Count();
     for (std::int32_t Counter = 0; Counter < RowCount; ++Counter) {
         if (!lsFiles->Checked(Counter))
             continue;
-        SomethingChecked = true;
         const TFileListRow& Row = lsFiles->Row(Counter);
-        const std::string& NewFileName = Row.SubItems[TFileListRow::NewFileName];
-        if (HoldsDirectorySeparator(NewFileName)) {
-            NotRenamed.push_back({Row.Caption, NewFileName, TNotRenamedReason::NameHoldsSeparator, {}});
-            continue;
-        }
-        const std::string& FullPath = Row.SubItems[TFileListRow::FullPath];
-        const Platform::TRenameOutcome Outcome = Platform::RenameFileNoReplace(FullPath, TargetPath(FullPath, NewFileName));
-        if (Outcome.Succeeded())
-            ++RenameCounter;
-        else
-            NotRenamed.push_back({Row.Caption, NewFileName, NotRenamedReason(Outcome.Result), Outcome.SystemReason});
+        CheckedRows.push_back(
+            {Row.Caption, Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName]});
     }
 
     TMessageDialogRequest Request;
     Request.Title = ToQString(std::string(RenameDialogTitle));
-    if (!SomethingChecked) {
+    if (CheckedRows.empty()) {
         Request.Icon = QMessageBox::Information;
         Request.Text = DialogText(NothingCheckedMessage());
         Request.Buttons = QMessageBox::Ok;
@@ -659,9 +641,13 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         TMessageDialog::Show(this, Request);
         return;
     }
+    Platform::TSystemFolderSource Folders;
+    const Platform::TRenameBatchResult Renamed = Platform::RenameFiles(CheckedRows, Folders);
+    // The rows that stay show what a rename would meet now.
+    lsFiles->RefreshRenameMarks();
     Request.Icon = QMessageBox::Question;
-    Request.Text = DialogText(RenameCountMessage(RenameCounter));
-    Request.Details = DialogText(NotRenamedDetails(NotRenamed));
+    Request.Text = DialogText(RenameCountMessage(Renamed.RenameCounter));
+    Request.Details = DialogText(NotRenamedDetails(Renamed.NotRenamed));
     Request.Buttons = QMessageBox::Yes | QMessageBox::No;
     Request.DefaultButton = QMessageBox::Yes;
     Request.EscapeButton = QMessageBox::No;

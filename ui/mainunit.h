@@ -113,6 +113,7 @@ private:
     void ShowReadPackages();
     void TurnReadPackagesIntoRows(std::size_t MaxCount);
     void CancelDrop();
+    void CompleteDrop();
     void EndDrop();
     void ShowReadRows();
 

@@ -15,17 +15,51 @@ std::string NothingCheckedMessage()
 
 namespace {
 
+std::string Quoted(std::string_view Text)
+{
+    return "\"" + VisibleName(Text) + "\"";
+}
+
+// What is wrong with a name under its drive's rules, to follow "the name".
+std::string FaultText(const TNameFault& Fault, const TNamingRules& Rules)
+{
+    const std::string Drive =
+        Rules.DriveName.empty() ? std::string() : " (the folder is on a drive of type " + Rules.DriveName + ")";
+    switch (Fault.Kind) {
+    case TNameFaultKind::NulCharacter:
+        return "holds a character no file name may hold (" + VisibleName(Fault.Character) + ")";
+    case TNameFaultKind::ReservedCharacter:
+        return "holds " + Quoted(Fault.Character) + ", which Windows does not allow in file names" + Drive;
+    case TNameFaultKind::ControlCharacter:
+        return "holds a control character (" + VisibleName(Fault.Character) +
+               "), which Windows does not allow in file names" + Drive;
+    case TNameFaultKind::TrailingDot:
+        return "ends in \".\", which Windows drops from file names" + Drive;
+    case TNameFaultKind::TrailingBlank:
+        return "ends in a blank, which Windows drops from file names" + Drive;
+    case TNameFaultKind::None:
+        break;
+    }
+    return {};
+}
+
 std::string ReasonText(const TNotRenamed& File)
 {
     switch (File.Reason) {
     case TNotRenamedReason::TargetExists:
-        return "a file named \"" + File.NewFileName + "\" already exists in its folder";
+        return "a file named " + Quoted(File.NewFileName) + " already exists in its folder";
     case TNotRenamedReason::NameHoldsSeparator:
-        return "the new name \"" + File.NewFileName + "\" holds a folder separator (\\ or /)";
+        return "the new name " + Quoted(File.NewFileName) + " holds a folder separator (\\ or /)";
     case TNotRenamedReason::SourceGone:
         return "the file is no longer there (moved, renamed or deleted)";
     case TNotRenamedReason::NameRefused:
-        return "the name \"" + File.NewFileName + "\" was refused: " + File.SystemReason;
+        return "the name " + Quoted(File.NewFileName) + " was refused: " + File.SystemReason;
+    case TNotRenamedReason::NameNotAllowed:
+        return "the name " + Quoted(File.NewFileName) + " is not allowed on this drive (the system says: " + File.SystemReason + ")";
+    case TNotRenamedReason::NameFault:
+        return "the new name " + Quoted(File.NewFileName) + " " + FaultText(File.Fault, File.Rules);
+    case TNotRenamedReason::NameUnchanged:
+        return "the new name " + Quoted(File.NewFileName) + " is already its name";
     }
     return {};
 }
@@ -38,7 +72,28 @@ std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files)
     for (const TNotRenamed& File : Files) {
         if (!Details.empty())
             Details += "\r\n";
-        Details += File.FileName + ": not renamed, " + ReasonText(File) + ".";
+        Details += VisibleName(File.FileName) + ": not renamed, " + ReasonText(File) + ".";
     }
     return Details;
+}
+
+std::string RenameMarkText(const TRenameCheck& Check)
+{
+    switch (Check.Problem) {
+    case TRenameProblem::None:
+        return {};
+    case TRenameProblem::NameHoldsSeparator:
+        return "The name holds a folder separator (\\ or /), so the file is not renamed.";
+    case TRenameProblem::NameFault:
+        return "The name " + FaultText(Check.Fault, Check.Rules) + ".";
+    case TRenameProblem::NameUnchanged:
+        return "This is already the file's name.";
+    case TRenameProblem::SourceGone:
+        return "The file is no longer in its folder (moved, renamed or deleted).";
+    case TRenameProblem::TargetExists:
+        return "A file named " + Quoted(Check.ExistingName) + " is already in its folder.";
+    case TRenameProblem::TakenByEarlierRow:
+        return "A row higher in the list proposes the same name; that row's file gets it.";
+    }
+    return {};
 }

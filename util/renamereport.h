@@ -1,5 +1,8 @@
 #pragma once
 
+#include "filenamerules.h"
+#include "renameplan.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +15,30 @@ std::string RenameCountMessage(int RenameCounter);
 std::string NothingCheckedMessage();
 
 // Why a checked file kept its name.
-enum class TNotRenamedReason { TargetExists, NameHoldsSeparator, SourceGone, NameRefused };
+enum class TNotRenamedReason {
+    TargetExists,
+    NameHoldsSeparator,
+    SourceGone,
+    NameRefused,    // the system refused the rename; SystemReason says why
+    NameNotAllowed, // the drive does not allow the name; SystemReason says why
+    NameFault,      // the name breaks a rule of its drive (Fault, Rules)
+    NameUnchanged,  // the new name is already the file's name
+};
 
 struct TNotRenamed {
     std::string FileName;     // the file as the list shows it
     std::string NewFileName;  // the name it was to get
     TNotRenamedReason Reason;
-    std::string SystemReason; // the system's words, for NameRefused
+    std::string SystemReason; // the system's words, for NameRefused and NameNotAllowed
+    TNameFault Fault = {};    // for NameFault
+    TNamingRules Rules = {};  // for NameFault
 };
 
 // One line for each checked file that was not renamed, in plain words; empty
-// when every checked file was renamed.
+// when every checked file was renamed. Control characters in names show as
+// their control pictures.
 std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files);
+
+// The sentence a row shows before Rename when its rename cannot go ahead;
+// empty when it can.
+std::string RenameMarkText(const TRenameCheck& Check);

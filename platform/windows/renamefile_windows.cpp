@@ -34,6 +34,8 @@ TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource)
         if (AttributesOf(WideSource) == INVALID_FILE_ATTRIBUTES)
             return Outcome(TRenameResult::SourceGone);
         return Refused(ErrorCode);
+    case ERROR_INVALID_NAME:
+        return {TRenameResult::NameNotAllowed, SystemErrorText(ErrorCode)};
     default:
         return Refused(ErrorCode);
     }
@@ -43,6 +45,9 @@ TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource)
 
 TRenameOutcome RenameFileNoReplace(const std::string& SourceUtf8Path, const std::string& TargetUtf8Path)
 {
+    // A wide C string ends at the NUL; the file would get the name cut there.
+    if (SourceUtf8Path.find('\0') != std::string::npos || TargetUtf8Path.find('\0') != std::string::npos)
+        return {TRenameResult::NameNotAllowed, "a file name cannot hold a NUL character"};
     const std::wstring WideSource = WideFromUtf8(SourceUtf8Path);
     const std::wstring WideTarget = WideFromUtf8(TargetUtf8Path);
     // The program renames files only; a folder dropped by mistake keeps its name.

@@ -409,8 +409,57 @@ def typo_fixed_mid_word(run):
     run.expect_program_running()
 
 
+TAKEN_BY_EARLIER_ROW = "A row higher in the list proposes the same name; that row's file gets it."
+
+
+def drop_rows_with_marks(run):
+    """Four packages whose renames meet each kind of problem but one; the
+    file "Taken - Song (Easy).zip" is already in their folder."""
+    with open(os.path.join(run.files, "Taken - Song (Easy).zip"), "wb") as stream:
+        stream.write(b"the user's own file")
+    paths = [run.package("3f2a.zip", "Night Drive", "Kavinsky", levels=("Easy", "Expert")),
+             run.package("9c1e.zip", "Night Drive", "Kavinsky", levels=("Easy", "Expert")),
+             run.package("77b0.zip", "Song", "Taken"),
+             run.package("d4e5.zip", "Highway", "AC/DC", levels=("Hard",))]
+    run.drop(paths, over=run.window.file_list())
+    run.wait_for_row_count(len(paths))
+
+
+def mark_descriptions(run):
+    run.window.refresh()
+    return [run.window.cell(row, NEW_FILENAME).description for row in range(len(run.window.rows()))]
+
+
+def wait_for_marks(run, expected):
+    try:
+        wait_until(lambda: mark_descriptions(run) == expected, 5, f"the marks {expected}")
+    except TimeoutError:
+        expect_equal(mark_descriptions(run), expected, "what a screen reader reads of the New Filename cells")
+
+
+def rename_marks(run):
+    """Every row whose rename cannot go ahead says why before Rename: a screen
+    reader reads the reason as the New Filename cell's description, a ready
+    row has none; a keystroke that changes a row's name updates the marks."""
+    window = run.window
+    drop_rows_with_marks(run)
+    exists = "A file named \"Taken - Song (Easy).zip\" is already in its folder."
+    separator = "The name holds a folder separator (\\ or /), so the file is not renamed."
+    wait_for_marks(run, ["", TAKEN_BY_EARLIER_ROW, exists, separator])
+
+    run.click(window.cell(1, SONG_NAME))
+    run.wait_for_edit_text("SongName:", "Night Drive")
+    run.click(window.edit_box("SongName:"))
+    run.session.key("End")
+    run.session.type_text(" II")
+    wait_for_marks(run, ["", "", exists, separator])
+    run.session.key("BackSpace", "BackSpace", "BackSpace")
+    wait_for_marks(run, ["", TAKEN_BY_EARLIER_ROW, exists, separator])
+    run.expect_program_running()
+
+
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          responsive_during_long_drop, typo_fixed_mid_word)}
+                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks)}
 
 
 def main():

@@ -13,7 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -23,7 +25,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "foldersource.h"
+#include "kernelvfatcalls.h"
 #include "posix/renamefile_posix.h"
+#include "renamebatch.h"
 #endif
 
 namespace Platform {
@@ -34,6 +39,7 @@ void PrintTo(TRenameResult Result, std::ostream* Out)
     case TRenameResult::Renamed: *Out << "Renamed"; return;
     case TRenameResult::TargetExists: *Out << "TargetExists"; return;
     case TRenameResult::SourceGone: *Out << "SourceGone"; return;
+    case TRenameResult::NameNotAllowed: *Out << "NameNotAllowed"; return;
     case TRenameResult::Refused: *Out << "Refused"; return;
     }
 }
@@ -254,6 +260,20 @@ TEST_P(RenameFile, AChangeOfLetterCaseOnlyRenames)
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
 }
 
+// A C string ends at a NUL: handed on, the name would be cut there and the
+// file lose its extension.
+TEST_P(RenameFile, ANameHoldingANulIsRefusedWhole)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+
+    const TRenameOutcome Outcome = Rename(Source, Folder.File(std::string("Nul Band - Night\0Drive (Hard).zip", 34)));
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::NameNotAllowed);
+    EXPECT_EQ(ReadTestFile(Source), "the package");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
+}
+
 #ifdef _WIN32
 TEST_P(RenameFile, ANameDifferingOnlyInLetterCaseIsTaken)
 {
@@ -279,7 +299,7 @@ TEST_P(RenameFile, ANameTheSystemForbidsIsRefusedWithTheReason)
         SCOPED_TRACE(Name);
         const TRenameOutcome Outcome = Rename(Source, Folder.File(Name));
 
-        EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+        EXPECT_EQ(Outcome.Result, TRenameResult::NameNotAllowed);
         EXPECT_FALSE(Outcome.SystemReason.empty());
         EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
     }
@@ -318,13 +338,130 @@ TEST_P(RenameFile, NamesBeyondAsciiAreTheSystemsNames)
 #endif
 
 const TRenameWay Ways[] = {
-    {"RenameFileNoReplace", Platform::RenameFileNoReplace},
+    {"RenameFileNoReplace",
+     [](const std::string& Source, const std::string& Target) { return Platform::RenameFileNoReplace(Source, Target); }},
 #ifndef _WIN32
-    {"LinkRenameNoReplace", Platform::LinkRenameNoReplace},
+    {"LinkRenameNoReplace",
+     [](const std::string& Source, const std::string& Target) { return Platform::LinkRenameNoReplace(Source, Target); }},
+    {"PlaceholderRenameNoReplace",
+     [](const std::string& Source, const std::string& Target) {
+         return Platform::PlaceholderRenameNoReplace(Source, Target);
+     }},
 #endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, RenameFile, testing::ValuesIn(Ways),
                          [](const testing::TestParamInfo<TRenameWay>& Info) { return std::string(Info.param.Name); });
+
+#ifndef _WIN32
+// The kernel's vfat driver, which this machine lacks, through the calls the
+// rename makes: its EINVAL for a bad name must not read as "this way is not
+// supported", and its case-blind names must neither block a change of letter
+// case nor let another file's name be taken.
+class KernelVfat : public testing::Test {
+protected:
+    TRenameOutcome Rename(const std::string& SourceName, const std::string& TargetName)
+    {
+        return Platform::RenameFileNoReplace(Folder.File(SourceName), Folder.File(TargetName), Vfat);
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> Found;
+        for (const auto& Entry : fs::directory_iterator(Folder.Path()))
+            Found.push_back(Entry.path().filename().string());
+        std::sort(Found.begin(), Found.end());
+        return Found;
+    }
+
+    TTestFolder Folder;
+    TKernelVfatCalls Vfat;
+};
+
+TEST_F(KernelVfat, AFreeNameIsTaken)
+{
+    WriteTestFile(Folder.File("1a2f.zip"), "the package");
+
+    EXPECT_EQ(Rename("1a2f.zip", "Artist - Title.zip").Result, TRenameResult::Renamed);
+    EXPECT_EQ(ReadTestFile(Folder.File("Artist - Title.zip")), "the package");
+    EXPECT_EQ(Names(), std::vector<std::string>{"Artist - Title.zip"});
+}
+
+TEST_F(KernelVfat, ANameTheDriveRefusesIsReportedAsNotAllowed)
+{
+    WriteTestFile(Folder.File("1a2f.zip"), "the package");
+
+    for (const char* Name : {"Subaru - Re:Zero.zip", "Why?.zip", "Song .zip "}) {
+        SCOPED_TRACE(Name);
+        const TRenameOutcome Outcome = Rename("1a2f.zip", Name);
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::NameNotAllowed);
+        EXPECT_EQ(Outcome.SystemReason, std::strerror(EINVAL));
+        EXPECT_EQ(Names(), std::vector<std::string>{"1a2f.zip"});
+    }
+}
+
+TEST_F(KernelVfat, AnotherFilesNameInOtherLetterCaseIsTaken)
+{
+    WriteTestFile(Folder.File("1a2f.zip"), "the package");
+    WriteTestFile(Folder.File("Artist - Title.zip"), "the other package");
+
+    EXPECT_EQ(Rename("1a2f.zip", "ARTIST - title.zip").Result, TRenameResult::TargetExists);
+    EXPECT_EQ(ReadTestFile(Folder.File("1a2f.zip")), "the package");
+    EXPECT_EQ(ReadTestFile(Folder.File("Artist - Title.zip")), "the other package");
+}
+
+TEST_F(KernelVfat, TheLetterCaseOfTheFilesOwnNameChanges)
+{
+    WriteTestFile(Folder.File("night drive.zip"), "the package");
+
+    EXPECT_EQ(Rename("night drive.zip", "Night Drive.zip").Result, TRenameResult::Renamed);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Night Drive.zip"});
+    EXPECT_EQ(ReadTestFile(Folder.File("Night Drive.zip")), "the package");
+}
+
+// The folder's file system as Linux would report a kernel FAT mount.
+class TFatFolders final : public TFolderSource {
+public:
+    TFolderState& Folder(const std::string& Utf8Folder) override
+    {
+        TFolderState& State = Real_.Folder(Utf8Folder);
+        if (!State.Rules.WindowsNames) {
+            State.Rules = {true, "FAT"};
+            State.IgnoresCase = true;
+            std::unordered_map<std::string, std::string> Names;
+            for (auto& [Key, Name] : State.NamesByKey)
+                Names.emplace(UpperCased(Name), Name);
+            State.NamesByKey = std::move(Names);
+        }
+        return State;
+    }
+    void Forget() override { Real_.Forget(); }
+    std::string UpperCased(std::string_view Name) const override { return Platform::UpperCasedName(Name); }
+
+private:
+    Platform::TSystemFolderSource Real_;
+};
+
+// vfat would make "Title" of "Title.": the file would not get the name its row shows.
+TEST_F(KernelVfat, ANameTheDriveWouldChangeIsRefusedBeforeItIsAsked)
+{
+    WriteTestFile(Folder.File("1a2f.zip"), "the package");
+    TFatFolders Folders;
+    const Platform::TRenameFunction RenameOnVfat = [this](const std::string& Source, const std::string& Target) {
+        return Platform::RenameFileNoReplace(Source, Target, Vfat);
+    };
+
+    const Platform::TRenameBatchResult Result = Platform::RenameFiles(
+        {{"1a2f.zip", Folder.File("1a2f.zip"), "Artist - Title."}, {"1a2f.zip", Folder.File("1a2f.zip"), "Re:Zero"}},
+        Folders, RenameOnVfat);
+
+    EXPECT_EQ(Result.RenameCounter, 0);
+    ASSERT_EQ(Result.NotRenamed.size(), 2u);
+    EXPECT_EQ(Result.NotRenamed[0].Fault.Kind, TNameFaultKind::TrailingDot);
+    EXPECT_EQ(Result.NotRenamed[1].Fault.Kind, TNameFaultKind::ReservedCharacter);
+    EXPECT_EQ(Names(), std::vector<std::string>{"1a2f.zip"});
+}
+#endif
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(RenameReport, CountMessageIsTheSameForEveryCount)
@@ -50,7 +52,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "1a2f.zip: not renamed, the file is no longer there (moved, renamed or deleted)."},
         TDetailsCase{"NameRefused",
                      {"1a2f.zip", "Why? - Song.zip", TNotRenamedReason::NameRefused, "Invalid argument"},
-                     "1a2f.zip: not renamed, the name \"Why? - Song.zip\" was refused: Invalid argument."}),
+                     "1a2f.zip: not renamed, the name \"Why? - Song.zip\" was refused: Invalid argument."},
+        TDetailsCase{"NameNotAllowed",
+                     {"1a2f.zip", "Caf\xC3\xA9.zip", TNotRenamedReason::NameNotAllowed, "Operation not permitted"},
+                     "1a2f.zip: not renamed, the name \"Caf\xC3\xA9.zip\" is not allowed on this drive (the system "
+                     "says: Operation not permitted)."},
+        TDetailsCase{"ReservedCharacterOnADriveWindowsReads",
+                     {"1a2f.zip", "Re:Zero.zip", TNotRenamedReason::NameFault, "",
+                      {TNameFaultKind::ReservedCharacter, ":"}, {true, "exFAT"}},
+                     "1a2f.zip: not renamed, the new name \"Re:Zero.zip\" holds \":\", which Windows does not allow "
+                     "in file names (the folder is on a drive of type exFAT)."},
+        TDetailsCase{"ControlCharacter",
+                     {"1a2f.zip", "A\x01" "B.zip", TNotRenamedReason::NameFault, "",
+                      {TNameFaultKind::ControlCharacter, "\x01"}, {true, "NTFS"}},
+                     "1a2f.zip: not renamed, the new name \"A\xE2\x90\x81" "B.zip\" holds a control character "
+                     "(\xE2\x90\x81), which Windows does not allow in file names (the folder is on a drive of type "
+                     "NTFS)."},
+        TDetailsCase{"TrailingDotOnWindows",
+                     {"1a2f.zip", "Title.", TNotRenamedReason::NameFault, "", {TNameFaultKind::TrailingDot, "."},
+                      {true, ""}},
+                     "1a2f.zip: not renamed, the new name \"Title.\" ends in \".\", which Windows drops from file "
+                     "names."},
+        TDetailsCase{"TrailingBlank",
+                     {"1a2f.zip", "Title ", TNotRenamedReason::NameFault, "", {TNameFaultKind::TrailingBlank, " "},
+                      {true, "FAT"}},
+                     "1a2f.zip: not renamed, the new name \"Title \" ends in a blank, which Windows drops from file "
+                     "names (the folder is on a drive of type FAT)."},
+        TDetailsCase{"NulShownAsItsPicture",
+                     {"1a2f.zip", std::string("Night\0Drive.zip", 15), TNotRenamedReason::NameFault, "",
+                      {TNameFaultKind::NulCharacter, std::string(1, '\0')}, {false, ""}},
+                     "1a2f.zip: not renamed, the new name \"Night\xE2\x90\x80" "Drive.zip\" holds a character no "
+                     "file name may hold (\xE2\x90\x80)."},
+        TDetailsCase{"NameUnchanged",
+                     {"Artist - Title.zip", "Artist - Title.zip", TNotRenamedReason::NameUnchanged, ""},
+                     "Artist - Title.zip: not renamed, the new name \"Artist - Title.zip\" is already its name."},
+        TDetailsCase{"ControlCharacterInTheFileName",
+                     {"a\nb.zip", "A - B.zip", TNotRenamedReason::SourceGone, ""},
+                     "a\xE2\x90\x8A" "b.zip: not renamed, the file is no longer there (moved, renamed or deleted)."}),
     [](const testing::TestParamInfo<TDetailsCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(NotRenamedDetailsList, OneLinePerFileWithoutATrailingBreak)
@@ -61,6 +99,53 @@ TEST(NotRenamedDetailsList, OneLinePerFileWithoutATrailingBreak)
               "a.zip: not renamed, the file is no longer there (moved, renamed or deleted).\r\n"
               "b.zip: not renamed, a file named \"A - B.zip\" already exists in its folder.");
 }
+
+TRenameCheck Check(TRenameProblem Problem, TNameFault Fault = {}, TNamingRules Rules = {}, std::string Existing = {})
+{
+    TRenameCheck Check;
+    Check.Problem = Problem;
+    Check.Fault = std::move(Fault);
+    Check.Rules = std::move(Rules);
+    Check.ExistingName = std::move(Existing);
+    return Check;
+}
+
+struct TMarkCase {
+    const char* Name;
+    TRenameCheck Check;
+    std::string Text;
+};
+
+void PrintTo(const TMarkCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class RenameMarkText : public testing::TestWithParam<TMarkCase> {};
+
+TEST_P(RenameMarkText, SaysWhyTheRenameCannotGoAhead)
+{
+    EXPECT_EQ(::RenameMarkText(GetParam().Check), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, RenameMarkText,
+    testing::Values(
+        TMarkCase{"ReadyRowsSayNothing", Check(TRenameProblem::None), ""},
+        TMarkCase{"TargetExists", Check(TRenameProblem::TargetExists, {}, {}, "ARTIST - TITLE.zip"),
+                  "A file named \"ARTIST - TITLE.zip\" is already in its folder."},
+        TMarkCase{"TakenByEarlierRow", Check(TRenameProblem::TakenByEarlierRow),
+                  "A row higher in the list proposes the same name; that row's file gets it."},
+        TMarkCase{"NameHoldsSeparator", Check(TRenameProblem::NameHoldsSeparator),
+                  "The name holds a folder separator (\\ or /), so the file is not renamed."},
+        TMarkCase{"NameFault",
+                  Check(TRenameProblem::NameFault, {TNameFaultKind::ReservedCharacter, "?"}, {true, "FAT"}),
+                  "The name holds \"?\", which Windows does not allow in file names (the folder is on a drive of "
+                  "type FAT)."},
+        TMarkCase{"NameUnchanged", Check(TRenameProblem::NameUnchanged), "This is already the file's name."},
+        TMarkCase{"SourceGone", Check(TRenameProblem::SourceGone),
+                  "The file is no longer in its folder (moved, renamed or deleted)."}),
+    [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
 
 struct TErrorTextCase {
     const char* Name;

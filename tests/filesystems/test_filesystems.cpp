@@ -1,0 +1,285 @@
+// Renames on the file systems that song packages are kept on besides Linux's
+// own: USB sticks and SD cards (FAT32, exFAT) and a partition shared with
+// Windows (NTFS), each a real image mounted through its FUSE driver.
+
+#include "foldersource.h"
+#include "mountedimage.h"
+#include "renamebatch.h"
+#include "renamefile.h"
+#include "renamemarks.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::TRenameOutcome;
+using Platform::TRenameResult;
+
+struct TDrive {
+    const char* Name;
+    TMountedImage::TKind Kind;
+    const char* DriveName;
+    bool RefusesReservedCharacters; // the driver's own answer to "Re:Zero.zip"
+    bool TakesNonAsciiNames;
+};
+
+const TDrive Drives[] = {
+    {"FatThroughFusefat", TMountedImage::TKind::FatThroughFusefat, "FAT", true, false},
+    {"ExfatThroughExfatFuse", TMountedImage::TKind::ExfatThroughExfatFuse, "exFAT", true, true},
+    // ntfs-3g takes names Windows cannot open, and by default tells letter case apart.
+    {"NtfsThroughNtfs3g", TMountedImage::TKind::NtfsThroughNtfs3g, "NTFS", false, true},
+};
+
+void PrintTo(const TDrive& Drive, std::ostream* Out)
+{
+    *Out << Drive.Name;
+}
+
+bool UnderCi()
+{
+    const char* Ci = std::getenv("CI");
+    return Ci != nullptr && std::string_view(Ci) == "true";
+}
+
+class OnDrive : public testing::TestWithParam<TDrive> {
+protected:
+    void SetUp() override
+    {
+        if (Image.Mounted())
+            return;
+        if (UnderCi())
+            FAIL() << "cannot mount a " << GetParam().DriveName << " image: " << Image.Failure();
+        GTEST_SKIP() << "cannot mount a " << GetParam().DriveName << " image: " << Image.Failure();
+    }
+
+    std::string Package(const std::string& Name, const std::string& Content = "")
+    {
+        WriteTestFile(Image.File(Name), Content.empty() ? "package " + Name : Content);
+        return Image.File(Name);
+    }
+
+    Platform::TRenameRequest Request(const std::string& Name, const std::string& NewFileName)
+    {
+        return {Name, Image.File(Name), NewFileName};
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> Found;
+        for (const auto& Entry : fs::directory_iterator(Image.Path()))
+            Found.push_back(Entry.path().filename().string());
+        std::sort(Found.begin(), Found.end());
+        return Found;
+    }
+
+    TTestFolder Folder;
+    TMountedImage Image{GetParam().Kind, Folder.Path()};
+    Platform::TSystemFolderSource Folders;
+};
+
+TEST_P(OnDrive, TheDriveIsKnownForWhatItIs)
+{
+    Package("1a2f.zip");
+    const TFolderState State = Platform::ReadFolderState(Image.Path());
+
+    EXPECT_EQ(State.Presence, TFolderState::TPresence::Listed);
+    EXPECT_EQ(State.Rules.DriveName, GetParam().DriveName);
+    EXPECT_TRUE(State.Rules.WindowsNames);
+    EXPECT_TRUE(State.IgnoresCase);
+    EXPECT_EQ(State.NamesByKey.at("1A2F.ZIP"), "1a2f.zip");
+}
+
+TEST_P(OnDrive, AFreeNameIsTaken)
+{
+    Package("1a2f.zip", "the package");
+
+    const auto Result = Platform::RenameFiles({Request("1a2f.zip", "Artist - Title (Easy,Expert).zip")}, Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 1) << NotRenamedDetails(Result.NotRenamed);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Artist - Title (Easy,Expert).zip"});
+    EXPECT_EQ(ReadTestFile(Image.File("Artist - Title (Easy,Expert).zip")), "the package");
+}
+
+// Windows cannot tell apart names that differ only in letter case, whether
+// or not the Linux driver can.
+TEST_P(OnDrive, AnExistingNameInAnyLetterCaseIsRefusedAndBothFilesKeepTheirBytes)
+{
+    Package("1a2f.zip", "the package");
+    Package("7c3d.zip", "the other package too");
+    Package("Artist - Title.zip", "the other package");
+
+    const auto Result = Platform::RenameFiles(
+        {Request("1a2f.zip", "Artist - Title.zip"), Request("7c3d.zip", "ARTIST - title.zip")}, Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 0);
+    EXPECT_EQ(NotRenamedDetails(Result.NotRenamed),
+              "1a2f.zip: not renamed, a file named \"Artist - Title.zip\" already exists in its folder.\r\n"
+              "7c3d.zip: not renamed, a file named \"ARTIST - title.zip\" already exists in its folder.");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1a2f.zip", "7c3d.zip", "Artist - Title.zip"}));
+    EXPECT_EQ(ReadTestFile(Image.File("1a2f.zip")), "the package");
+    EXPECT_EQ(ReadTestFile(Image.File("7c3d.zip")), "the other package too");
+    EXPECT_EQ(ReadTestFile(Image.File("Artist - Title.zip")), "the other package");
+}
+
+TEST_P(OnDrive, TheLetterCaseOfTheFilesOwnNameChanges)
+{
+    Package("night drive.zip", "the package");
+
+    const auto Result = Platform::RenameFiles({Request("night drive.zip", "Night Drive.zip")}, Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 1) << NotRenamedDetails(Result.NotRenamed);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Night Drive.zip"});
+    EXPECT_EQ(ReadTestFile(Image.File("Night Drive.zip")), "the package");
+}
+
+TEST_P(OnDrive, NamesWindowsCannotOpenAreRefusedWithTheReason)
+{
+    Package("1a2f.zip");
+    Package("7c3d.zip");
+
+    const auto Result = Platform::RenameFiles(
+        {Request("1a2f.zip", "Subaru - Re:Zero (Hard).zip"), Request("7c3d.zip", "Artist - Title.")}, Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 0);
+    const std::string Drive = std::string(" (the folder is on a drive of type ") + GetParam().DriveName + ").";
+    EXPECT_EQ(NotRenamedDetails(Result.NotRenamed),
+              "1a2f.zip: not renamed, the new name \"Subaru - Re:Zero (Hard).zip\" holds \":\", which Windows does "
+              "not allow in file names" + Drive + "\r\n"
+              "7c3d.zip: not renamed, the new name \"Artist - Title.\" ends in \".\", which Windows drops from file "
+              "names" + Drive);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1a2f.zip", "7c3d.zip"}));
+}
+
+// The rename itself, asked for a name the drive refuses: fusefat loses a file
+// that a plain rename() tries to give such a name, so the rename must learn
+// of the refusal before it moves anything.
+TEST_P(OnDrive, TheDrivesOwnRefusalIsToldAsSuchAndLosesNothing)
+{
+    const std::string Source = Package("1a2f.zip", "the package");
+
+    const TRenameOutcome Reserved = Platform::RenameFileNoReplace(Source, Image.File("Subaru - Re:Zero.zip"));
+    if (GetParam().RefusesReservedCharacters) {
+        EXPECT_EQ(Reserved.Result, TRenameResult::NameNotAllowed) << Reserved.SystemReason;
+        EXPECT_EQ(Names(), std::vector<std::string>{"1a2f.zip"});
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+    } else {
+        EXPECT_EQ(Reserved.Result, TRenameResult::Renamed) << Reserved.SystemReason;
+        ASSERT_EQ(Platform::RenameFileNoReplace(Image.File("Subaru - Re:Zero.zip"), Source).Result,
+                  TRenameResult::Renamed);
+    }
+
+    const auto Result = Platform::RenameFiles({Request("1a2f.zip", "Bj\xC3\xB6rk - \xC3\x89t\xC3\xA9.zip")}, Folders);
+    if (GetParam().TakesNonAsciiNames) {
+        EXPECT_EQ(Result.RenameCounter, 1) << NotRenamedDetails(Result.NotRenamed);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Bj\xC3\xB6rk - \xC3\x89t\xC3\xA9.zip"});
+    } else {
+        ASSERT_EQ(Result.NotRenamed.size(), 1u);
+        EXPECT_EQ(Result.NotRenamed[0].Reason, TNotRenamedReason::NameNotAllowed);
+        EXPECT_EQ(Names(), std::vector<std::string>{"1a2f.zip"});
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+    }
+}
+
+// What the rows show before Rename, read from the drive as a drop reads it.
+TEST_P(OnDrive, EveryProblemShowsBeforeRename)
+{
+    for (const char* Name : {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "Artist - Title.zip"})
+        Package(Name);
+    const auto Row = [this](const std::string& Name, const std::string& NewFileName) {
+        TFileListRow Row;
+        Row.Caption = Name;
+        Row.SubItems[TFileListRow::FullPath] = Image.File(Name);
+        Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+        return Row;
+    };
+    const std::vector<TFileListRow> Rows = {Row("a.zip", "Free.zip"), Row("b.zip", "FREE.zip"),
+                                            Row("c.zip", "artist - title.zip"), Row("d.zip", "Re:Zero.zip"),
+                                            Row("e.zip", "E.zip")};
+    TRenameMarks Marks(Folders);
+    Marks.Append(Rows, 0);
+
+    std::vector<TRenameProblem> Problems;
+    for (int Index = 0; Index < Marks.Count(); ++Index)
+        Problems.push_back(Marks.Mark(Index).Problem);
+    EXPECT_EQ(Problems, (std::vector{TRenameProblem::None, TRenameProblem::TakenByEarlierRow,
+                                     TRenameProblem::TargetExists, TRenameProblem::NameFault, TRenameProblem::None}));
+}
+
+// Creates the file only when the name is free, as another program would.
+bool CreateIfFree(const std::string& Path)
+{
+    const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (File < 0)
+        return false;
+    const bool Written = ::write(File, "the other package", 17) == 17;
+    ::close(File);
+    return Written;
+}
+
+TEST_P(OnDrive, ARacingCreatorOfTheNewNameNeverLosesItsFile)
+{
+    const std::string Source = Image.File("1a2f.zip");
+    const std::string Target = Image.File("new.zip");
+    constexpr int Rounds = 60;
+    std::atomic<int> Started{0};
+    std::atomic<int> Ready{0};
+    std::atomic<int> Finished{0};
+    std::atomic<bool> OtherMadeIt{false};
+    std::thread Other([&] {
+        for (int Round = 1; Round <= Rounds; ++Round) {
+            while (Started.load() < Round)
+                std::this_thread::yield();
+            Ready = Round;
+            // Now early, now late: each step of the rename meets the other file.
+            const auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(Round * 7 % 200);
+            while (std::chrono::steady_clock::now() < Until)
+                std::this_thread::yield();
+            OtherMadeIt = CreateIfFree(Target);
+            Finished = Round;
+        }
+    });
+    int Renamed = 0;
+    for (int Round = 1; Round <= Rounds; ++Round) {
+        WriteTestFile(Source, "the package");
+        Started = Round;
+        while (Ready.load() < Round)
+            std::this_thread::yield();
+        const TRenameOutcome Outcome = Platform::RenameFileNoReplace(Source, Target);
+        while (Finished.load() < Round)
+            std::this_thread::yield();
+        if (!HasFailure()) {
+            if (OtherMadeIt) {
+                EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << "round " << Round;
+                EXPECT_EQ(ReadTestFile(Target), "the other package") << "round " << Round;
+                EXPECT_EQ(ReadTestFile(Source), "the package") << "round " << Round;
+            } else {
+                EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << "round " << Round << Outcome.SystemReason;
+                EXPECT_EQ(ReadTestFile(Target), "the package") << "round " << Round;
+                ++Renamed;
+            }
+            EXPECT_EQ(Names().size(), OtherMadeIt ? 2u : 1u) << "round " << Round;
+        }
+        fs::remove(Source);
+        fs::remove(Target);
+    }
+    Other.join();
+    RecordProperty("renamed_first", Renamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, OnDrive, testing::ValuesIn(Drives),
+                         [](const testing::TestParamInfo<TDrive>& Info) { return std::string(Info.param.Name); });
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "filelistrow.h"
+#include "renameplan.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Whether each row of the list can be renamed as it stands, kept in step with
+// every change of the list, so that every problem shows before Rename. Rows
+// that propose the same file form a group; the first in display order gets
+// the file, the others are marked. A change touches only the rows whose new
+// name changed and the rows that shared a group with them.
+class TRenameMarks {
+public:
+    explicit TRenameMarks(TFolderSource& Folders) : Folders_(Folders) {}
+
+    // Each operation mirrors one change of the list and returns the numbers
+    // (after the change) of the rows whose mark changed.
+
+    // Rows[First] onwards were appended.
+    std::vector<int> Append(const std::vector<TFileListRow>& Rows, int First);
+    // The new name of Rows[Row] changed.
+    std::vector<int> Change(const std::vector<TFileListRow>& Rows, int Row);
+    // Count rows from First were removed.
+    std::vector<int> Remove(int First, int Count);
+    // The rows were put in a new order: NewOrder holds the old row numbers in
+    // their new display order.
+    void Reorder(const std::vector<int>& NewOrder);
+    // Every row is checked anew, against the folders as last read.
+    void Rebuild(const std::vector<TFileListRow>& Rows);
+    // Every folder is read anew and every row checked again: after a drop
+    // or a rename, when files on disk may have changed.
+    void Refresh(const std::vector<TFileListRow>& Rows);
+
+    const TRenameCheck& Mark(int Row) const { return Entries_[static_cast<std::size_t>(Row)].Check; }
+    int Count() const { return static_cast<int>(Entries_.size()); }
+
+private:
+    struct TEntry {
+        std::uint64_t Order; // rises in display order; stays so when rows go
+        std::string GroupKey; // empty when the row cannot go ahead on its own
+        TRenameCheck Check;
+    };
+
+    TEntry MakeEntry(const TFileListRow& Row, std::uint64_t Order);
+    void Join(std::size_t Index, std::vector<std::uint64_t>& Changed);
+    void Leave(std::size_t Index, std::vector<std::uint64_t>& Changed);
+    std::size_t IndexOf(std::uint64_t Order) const;
+    std::vector<int> RowsOf(std::vector<std::uint64_t>& Orders) const;
+
+    TFolderSource& Folders_;
+    std::vector<TEntry> Entries_;
+    // The rows that can go ahead, by the file they propose, in display order.
+    std::unordered_map<std::string, std::vector<std::uint64_t>> Groups_;
+    std::uint64_t NextOrder_ = 0;
+};
