@@ -56,7 +56,7 @@ QString DialogText(const std::string& Text)
 
 // The first rows of a drop show at once; after that the list catches up now
 // and then only: laying out and painting it costs far more than the rows.
-constexpr int ListCatchUpMilliseconds = 480;
+constexpr int ListCatchUpMilliseconds = 120;
 // The rows made on one tick of a drop at most, so that the window answers
 // in between however much is ready.
 constexpr std::size_t RowsAtOnce = 1024;
