@@ -55,7 +55,9 @@ QString DialogText(const std::string& Text)
 }
 
 // The first rows of a drop show at once; after that the list catches up now
-// and then only: laying out and painting it costs far more than the rows.
+// and then only: laying it out, painting it and marking the rows that join
+// cost far more than making the rows, and in slices of this size each
+// catch-up stays short.
 constexpr int ListCatchUpMilliseconds = 120;
 // The rows made on one tick of a drop at most, so that the window answers
 // in between however much is ready.
