@@ -122,7 +122,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
 
 TVorskForm::~TVorskForm()
 {
-    // Before anything they use goes: the scratch folder, the window they post to.
+    // Before the scratch folder they read into goes.
     Workers_.reset();
 }
 
