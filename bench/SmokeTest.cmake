@@ -16,8 +16,8 @@ list(GET Lines -1 Last)
 if(NOT Last MATCHES "^intake_vs_floor [0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "the last line is not the ratio: '${Last}'\n${Output}")
 endif()
-foreach(Name floor_ms intake_ms clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb
-    marks_after_drop_ms keystroke_with_marks_ms)
+foreach(Name floor_ms parallel_floor_ms intake_ms event_loop_blocked_max_ms intake_vs_parallel_floor workers
+    clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb marks_after_drop_ms keystroke_with_marks_ms)
   if(NOT Output MATCHES "(^|\n)${Name} ")
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()

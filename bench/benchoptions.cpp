@@ -23,7 +23,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             Options.Cold = true;
             continue;
         }
-        if (Name != "--count" && Name != "--rounds" && Name != "--corpus") {
+        if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -38,7 +38,9 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
                 Error = "--corpus needs a folder";
                 return std::nullopt;
             }
-        } else if (!ReadPositive(Value, Name == "--count" ? Options.Count : Options.Rounds)) {
+        } else if (!ReadPositive(Value, Name == "--count"     ? Options.Count
+                                        : Name == "--rounds" ? Options.Rounds
+                                                             : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;
         }

@@ -8,10 +8,11 @@ struct TBenchOptions {
     std::string CorpusFolder; // empty: a private temporary folder
     bool Cold = false;
     int Rounds = 5;
+    int Workers = 0; // 0: the program's own choice
 };
 
-// Reads "--count N [--corpus DIR] [--cold] [--rounds R]". Gives nothing and
-// says why in Error when the arguments do not fit.
+// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]". Gives
+// nothing and says why in Error when the arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
-inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R]";
+inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]";

@@ -2,23 +2,28 @@
 
 #include "archivemember.h"
 #include "benchrenamemarks.h"
+#include "eventloopwatch.h"
 #include "filelistview.h"
 #include "filesystem.h"
 #include "mainunit.h"
 #include "messagedialog.h"
 #include "newfilename.h"
+#include "packagereadpool.h"
 #include "pagecache.h"
 #include "songinfo.h"
 #include "songpackagereader.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -34,10 +39,10 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-double ProcessorMilliseconds()
+double ProcessorMilliseconds(clockid_t Clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec Now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    clock_gettime(Clock, &Now);
     return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) / 1e6;
 }
 
@@ -45,11 +50,13 @@ template <class Work>
 TBenchTimes Measure(Work&& Body)
 {
     const double ProcessorStart = ProcessorMilliseconds();
+    const double ThreadStart = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     const auto Start = std::chrono::steady_clock::now();
     Body();
     Settle();
     const auto Stop = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart};
+    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), ProcessorMilliseconds() - ProcessorStart,
+            ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - ThreadStart};
 }
 
 template <class Work>
@@ -63,6 +70,38 @@ void Require(bool Condition, const std::string& What)
     if (!Condition)
         throw std::runtime_error(What);
 }
+
+std::optional<TSongInfo> ReadInMemory(const std::string& Path)
+{
+    Platform::TMemberRead Member = Platform::ReadTopLevelMember(Path, Platform::InfoFileName, Platform::MaxInfoFileBytes);
+    if (Member.Status != Platform::TMemberReadStatus::Read)
+        return std::nullopt;
+    return ScanSongInfo(Member.Data);
+}
+
+// Wakes the thread that takes the parallel floor's results.
+class TReadyLatch {
+public:
+    void Open()
+    {
+        {
+            const std::lock_guard<std::mutex> Lock(Mutex_);
+            Open_ = true;
+        }
+        Opened_.notify_one();
+    }
+    void WaitAndClose()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex_);
+        Opened_.wait(Lock, [this] { return Open_; });
+        Open_ = false;
+    }
+
+private:
+    std::mutex Mutex_;
+    std::condition_variable Opened_;
+    bool Open_ = false;
+};
 
 } // namespace
 
@@ -83,12 +122,10 @@ TBenchTimes TBenchSession::FloorPass()
     std::size_t Seen = 0;
     const TBenchTimes Time = Measure([&] {
         for (const std::string& Path : Paths_) {
-            Platform::TMemberRead Member =
-                Platform::ReadTopLevelMember(Path, Platform::InfoFileName, Platform::MaxInfoFileBytes);
-            if (Member.Status != Platform::TMemberReadStatus::Read)
+            const std::optional<TSongInfo> Info = ReadInMemory(Path);
+            if (!Info)
                 continue;
-            const TSongInfo Info = ScanSongInfo(Member.Data);
-            Seen += Info.SongName.size() + Info.Levels.size();
+            Seen += Info->SongName.size() + Info->Levels.size();
             ++Rows;
         }
     });
@@ -97,12 +134,51 @@ TBenchTimes TBenchSession::FloorPass()
     return Time;
 }
 
+// The same bare read with as many threads as intake's workers, the results
+// taken in order on this thread as intake takes them.
+TBenchTimes TBenchSession::ParallelFloorPass()
+{
+    if (Cold_)
+        EvictFromPageCache(Paths_);
+    Platform::TPackageReadPool Pool(TVorskForm::ReadingWorkerCount(), static_cast<std::size_t>(TVorskForm::ReadingReadAhead()),
+                                    [](const std::string& Path, int) { return ReadInMemory(Path); });
+    TReadyLatch Ready;
+    int Rows = 0;
+    const TBenchTimes Time = Measure([&] {
+        Pool.Start(Paths_, [&Ready] { Ready.Open(); });
+        std::size_t Taken = 0;
+        while (Taken < Paths_.size()) {
+            if (!Pool.HasReady())
+                Ready.WaitAndClose();
+            for (Platform::TPackageRead& Read : Pool.TakeReady(Paths_.size())) {
+                ++Taken;
+                Rows += Read.Info ? 1 : 0;
+            }
+        }
+    });
+    Require(Rows == FloorRows_, "the parallel floor gave " + std::to_string(Rows) + " rows, the floor " +
+                                    std::to_string(FloorRows_));
+    return Time;
+}
+
+void TBenchSession::Drop(const std::vector<std::string>& Paths)
+{
+    QEventLoop Loop;
+    QObject::connect(Form_.get(), &TVorskForm::DropsRead, &Loop, &QEventLoop::quit);
+    Form_->FormDropFiles(Form_.get(), Paths);
+    if (Form_->ReadingDrops())
+        Loop.exec();
+}
+
 TBenchTimes TBenchSession::IntakePass()
 {
     Require(Form_->lsFiles->Count() == 0, "the list is not empty before an intake");
     if (Cold_)
         EvictFromPageCache(Paths_);
-    const TBenchTimes Time = Measure([&] { Form_->FormDropFiles(Form_.get(), Paths_); });
+    TEventLoopWatch Watch;
+    Watch.Start();
+    const TBenchTimes Time = Measure([&] { Drop(Paths_); });
+    LongestBlock_ = std::max(LongestBlock_, Watch.Stop());
     Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
                                                        " rows, the floor " + std::to_string(FloorRows_));
     return Time;
@@ -113,8 +189,9 @@ TBenchTimes TBenchSession::IntakePass()
 void TBenchSession::Warm()
 {
     FloorPass();
+    ParallelFloorPass();
     const std::vector<std::string> Few(Paths_.begin(), Paths_.begin() + std::min<std::size_t>(Paths_.size(), 200));
-    Form_->FormDropFiles(Form_.get(), Few);
+    Drop(Few);
     Settle();
     Form_->btnClearListClick(Form_->btnClearList);
     Settle();
@@ -125,12 +202,17 @@ void TBenchSession::RunRounds(int Rounds)
     Warm();
     for (int Round = 0; Round < Rounds; ++Round) {
         const TBenchTimes Floor = FloorPass();
+        const TBenchTimes ParallelFloor = ParallelFloorPass();
         const TBenchTimes Intake = IntakePass();
         Figures_.Add("floor_ms", Floor.Wall);
+        Figures_.Add("parallel_floor_ms", ParallelFloor.Wall);
         Figures_.Add("intake_ms", Intake.Wall);
         Figures_.Add("floor_cpu_ms", Floor.Processor);
+        Figures_.Add("parallel_floor_cpu_ms", ParallelFloor.Processor);
         Figures_.Add("intake_cpu_ms", Intake.Processor);
+        Figures_.Add("intake_window_cpu_ms", Intake.ThisThread);
         Ratios_.push_back(Intake.Wall / Floor.Wall);
+        ParallelRatios_.push_back(Intake.Wall / ParallelFloor.Wall);
 
         // A user clears a list with some row selected.
         Form_->lsFiles->SelectRow(Form_->lsFiles->Count() / 2);
@@ -138,6 +220,7 @@ void TBenchSession::RunRounds(int Rounds)
         Figures_.Add("clear_list_ms", Milliseconds([&] { Form_->btnClearListClick(Form_->btnClearList); }));
         Require(Form_->lsFiles->Count() == 0, "Clear List left rows");
     }
+    Figures_.Add("event_loop_blocked_max_ms", LongestBlock_);
 }
 
 double TBenchSession::IntakeVsFloor() const
@@ -145,9 +228,14 @@ double TBenchSession::IntakeVsFloor() const
     return MedianOf(Ratios_);
 }
 
+double TBenchSession::IntakeVsParallelFloor() const
+{
+    return MedianOf(ParallelRatios_);
+}
+
 void TBenchSession::Fill()
 {
-    Form_->FormDropFiles(Form_.get(), Paths_);
+    Drop(Paths_);
     Settle();
 }
 

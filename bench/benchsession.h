@@ -11,26 +11,33 @@ class TVorskForm;
 struct TBenchTimes {
     double Wall;
     double Processor; // what this process itself spent, whatever else runs
+    double ThisThread; // what the thread that measured spent: for intake, the window's
 };
 
 // Measures one corpus in one process: the floor (each info.dat read into
-// memory and scanned, nothing else) against the program's own intake through
-// the window, then the list commands on a full list.
+// memory and scanned, nothing else, one package after another), the parallel
+// floor (the same read on as many threads as intake has workers), against the
+// program's own intake through the window, then the list commands on a full
+// list.
 class TBenchSession {
 public:
     TBenchSession(const std::vector<std::string>& Paths, bool Cold, TBenchFigures& Figures);
     ~TBenchSession();
 
-    // Floor and intake alternate; the list is cleared after every round.
+    // Floors and intake alternate; the list is cleared after every round.
     void RunRounds(int Rounds);
     void RunListCommands(int Repeats);
 
-    // Median over the rounds of intake time / floor time of the same round.
+    // Medians over the rounds of intake time / floor time of the same round.
     double IntakeVsFloor() const;
+    double IntakeVsParallelFloor() const;
 
 private:
     TBenchTimes FloorPass();
+    TBenchTimes ParallelFloorPass();
     TBenchTimes IntakePass();
+    // A drop of these paths on the window, read to its end.
+    void Drop(const std::vector<std::string>& Paths);
     void Warm();
     void Fill();
     void SortColumns(int Repeats);
@@ -45,5 +52,7 @@ private:
     TBenchFigures& Figures_;
     std::unique_ptr<TVorskForm> Form_;
     std::vector<double> Ratios_;
+    std::vector<double> ParallelRatios_;
+    double LongestBlock_ = 0;
     int FloorRows_ = -1;
 };

@@ -2,6 +2,7 @@
 #include "benchfigures.h"
 #include "benchoptions.h"
 #include "benchsession.h"
+#include "mainunit.h"
 
 #include <QApplication>
 
@@ -39,19 +40,26 @@ int main(int ArgumentCount, char** Arguments)
         return 2;
     }
     try {
+        if (Options->Workers > 0)
+            TVorskForm::SetReadingWorkers(Options->Workers, TVorskForm::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
         TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
         TBenchFigures Figures;
         double Ratio = 0;
+        double ParallelRatio = 0;
         {
             TBenchSession Session(Corpus.Paths(), Options->Cold, Figures);
             Session.RunRounds(Options->Rounds);
             Session.RunListCommands(Options->Rounds);
             Ratio = Session.IntakeVsFloor();
+            ParallelRatio = Session.IntakeVsParallelFloor();
         }
+        Figures.Add("workers", TVorskForm::ReadingWorkerCount(), "");
         Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
         Figures.Print(std::cout);
         char Text[32];
+        std::snprintf(Text, sizeof Text, "%.3f", ParallelRatio);
+        std::cout << "intake_vs_parallel_floor " << Text << std::endl;
         std::snprintf(Text, sizeof Text, "%.3f", Ratio);
         std::cout << "intake_vs_floor " << Text << std::endl;
         return 0;

@@ -3,6 +3,8 @@
 #include "filesystem.h"
 
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 
 namespace Platform {
@@ -12,8 +14,15 @@ TScratchFolder::~TScratchFolder()
     Remove();
 }
 
-const std::string& TScratchFolder::Path()
+std::string TScratchFolder::Path()
 {
+    {
+        const std::shared_lock<std::shared_mutex> Testing(Mutex_);
+        if (!FolderPath_.empty() && StillOurs())
+            return FolderPath_;
+    }
+    const std::unique_lock<std::shared_mutex> Making(Mutex_);
+    // Another thread may have made it anew meanwhile.
     if (FolderPath_.empty() || !StillOurs()) {
         // Whatever lies at the old path now is not ours to touch.
         ReleaseFolder();
@@ -37,6 +46,7 @@ std::string TScratchFolder::FilePath(std::string_view FileName)
 
 void TScratchFolder::Remove() noexcept
 {
+    const std::unique_lock<std::shared_mutex> Removing(Mutex_);
     if (FolderPath_.empty())
         return;
     const bool Ours = StillOurs();

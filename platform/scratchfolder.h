@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ namespace Platform {
 // user or a second running copy can neither plant nor swap files in it.
 // Made on first use, and made anew where a cleaner of the temporary folder
 // could take it away meanwhile; removed with everything in it when the object
-// goes.
+// goes. Several threads may use one object at once, each with scratch files
+// of its own names.
 class TScratchFolder {
 public:
     TScratchFolder() = default;
@@ -22,8 +24,9 @@ public:
     // The folder's path, making it first if needed: when the folder made
     // before is gone, or something else now lies at its path, a new folder is
     // made under a new name. Throws TFileError when the temporary folder or
-    // this folder cannot be made.
-    const std::string& Path();
+    // this folder cannot be made. A copy: another thread may make the folder
+    // anew at any time.
+    std::string Path();
 
     // Path() joined with a file name.
     std::string FilePath(std::string_view FileName);
@@ -37,6 +40,10 @@ private:
     bool StillOurs() const;
     void ReleaseFolder() noexcept;
 
+    // Guards the folder's path and the folder held open. Threads test the
+    // folder side by side; one alone makes or removes it, so that no thread
+    // makes it while another removes it, and two never make one each.
+    std::shared_mutex Mutex_;
     std::string FolderPath_;
     // The folder is kept open while it is in use: a descriptor, or a handle
     // on Windows. On Linux that keeps its number from passing on to a new

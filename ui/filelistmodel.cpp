@@ -27,6 +27,17 @@ QIcon MarkIcon(TRenameProblem Problem)
     return QApplication::style()->standardIcon(Pixmap);
 }
 
+// The style looks an icon up in the icon theme on the disk and decodes it
+// every time; the list asks for one per marked cell it paints, and a screen
+// reader for one per cell it reads.
+const QIcon& CachedMarkIcon(TRenameProblem Problem, QIcon& Information, QIcon& Warning)
+{
+    QIcon& Icon = Problem == TRenameProblem::NameUnchanged ? Information : Warning;
+    if (Icon.isNull())
+        Icon = MarkIcon(Problem);
+    return Icon;
+}
+
 } // namespace
 
 TFileListModel::TFileListModel(QObject* Parent)
@@ -61,7 +72,7 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
         const TRenameCheck& Mark = Marks_.Mark(Index.row());
         if (Mark.Problem != TRenameProblem::None) {
             if (Role == Qt::DecorationRole)
-                return MarkIcon(Mark.Problem);
+                return CachedMarkIcon(Mark.Problem, InformationIcon_, WarningIcon_);
             return ToQString(RenameMarkText(Mark));
         }
         if (Role != Qt::ToolTipRole)

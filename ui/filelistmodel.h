@@ -4,6 +4,7 @@
 #include "renamemarks.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <memory>
 #include <string>
@@ -59,4 +60,6 @@ private:
     std::vector<TFileListRow> Rows_;
     std::unique_ptr<TFolderSource> Folders_;
     TRenameMarks Marks_;
+    mutable QIcon InformationIcon_;
+    mutable QIcon WarningIcon_;
 };

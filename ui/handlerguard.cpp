@@ -14,6 +14,7 @@
 namespace {
 
 bool ShowingError = false;
+int HandlersRunning = 0;
 
 std::function<void(int)>& ImmediateExit()
 {
@@ -68,6 +69,10 @@ void ShowError(QWidget* DialogParent, const std::string& Message)
 
 void THandlerGuard::Run(QWidget* DialogParent, const std::function<void()>& Handler) noexcept
 {
+    struct TRunning {
+        TRunning() { ++HandlersRunning; }
+        ~TRunning() { --HandlersRunning; }
+    } Running;
     // The dialog runs its own event loop, so it is shown after the catch
     // block has ended, not from inside it.
     bool Failed = false;
@@ -85,6 +90,11 @@ void THandlerGuard::Run(QWidget* DialogParent, const std::function<void()>& Hand
     }
     if (Failed)
         ShowError(DialogParent, Message);
+}
+
+bool THandlerGuard::Running()
+{
+    return HandlersRunning > 0;
 }
 
 void THandlerGuard::SetImmediateExit(std::function<void(int)> Exit)

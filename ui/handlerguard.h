@@ -15,6 +15,10 @@ public:
     // Runs Handler; an escaping error is shown in a dialog over DialogParent.
     static void Run(QWidget* DialogParent, const std::function<void()>& Handler) noexcept;
 
+    // Whether a handler is running: true for whatever the event loop of a
+    // dialog that a handler opened delivers meanwhile.
+    static bool Running();
+
     // What ends the program at once (Abort, or an error while the dialog for
     // an earlier one is open). Cleanup runs first: nothing else will.
     static void SetImmediateExit(std::function<void(int)> Exit);

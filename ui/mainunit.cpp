@@ -1,6 +1,7 @@
 #include "mainunit.h"
 
 #include "brelt_versioninfo.h"
+#include "dropprogress.h"
 #include "filelistview.h"
 #include "foldersource.h"
 #include "handlerguard.h"
@@ -24,14 +25,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -53,33 +54,20 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-int ProgressDelay = 500;
-int ProgressInterval = 40;
-// The list behind the dialog catches up on every so many intervals only:
-// laying out and painting it costs far more than the dialog.
-constexpr int ListCatchUpIntervals = 12;
+// The first rows of a drop show at once; after that the list catches up now
+// and then only: laying it out, painting it and marking the rows that join
+// cost far more than making the rows, and in slices of this size each
+// catch-up stays short.
+constexpr int ListCatchUpMilliseconds = 120;
+// The rows made on one tick of a drop at most, so that the window answers
+// in between however much is ready.
+constexpr std::size_t RowsAtOnce = 1024;
+// A drop does not begin inside another handler's dialog; it looks again
+// after this long.
+constexpr int HandlerRetryMilliseconds = 20;
 
-std::unique_ptr<QProgressDialog> MakeDropProgressDialog(QWidget* Parent, int Total)
-{
-    auto Progress = std::make_unique<QProgressDialog>(Parent);
-    Progress->setWindowTitle(QStringLiteral("VorskRenamer"));
-    Progress->setWindowModality(Qt::ApplicationModal);
-    Progress->setCancelButtonText(QStringLiteral("Cancel"));
-    Progress->setRange(0, Total);
-    Progress->setMinimumDuration(0);
-    Progress->setAutoReset(false);
-    Progress->setAutoClose(false);
-    Progress->setMinimumWidth(480);
-    return Progress;
-}
-
-QString DropProgressText(int Index, int Total, const std::string& FileName)
-{
-    return QStringLiteral("Reading song packages: %1 of %2\n%3")
-        .arg(Index)
-        .arg(Total)
-        .arg(ToQString(FileNamePart(FileName)));
-}
+int WorkerCountSetting = TVorskForm::DefaultWorkerCount();
+int ReadAheadSetting = 2048;
 
 std::string NewFileNameOf(const TFileListRow& Row)
 {
@@ -121,13 +109,31 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
     setWindowTitle(QStringLiteral("VorskForm"));
     setAcceptDrops(true);
+    Workers_ = std::make_unique<Platform::TPackageReadPool>(
+        WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
+        [this](const std::string& FileName, int Worker) {
+            return Platform::ReadSongPackage(FileName, ScratchFolder_, Platform::WorkerScratchFileName(Worker));
+        });
     BuildControls();
     BindEvents();
     PlaceOnScreen();
     THandlerGuard::Run(this, [this] { FormCreate(this); });
 }
 
-TVorskForm::~TVorskForm() = default;
+TVorskForm::~TVorskForm()
+{
+    // Before the scratch folder they read into goes.
+    Workers_.reset();
+}
+
+// Measured on 2 cores at 10,000 packages: cold, 8 threads keep the disk
+// busier than 4 (intake 10 to 15 % faster) and 16 gain nothing more; warm,
+// 4 to 16 read alike. At most 8 also bounds what is inflated at once to
+// 8 times the info.dat limit.
+int TVorskForm::DefaultWorkerCount()
+{
+    return 8;
+}
 
 void TVorskForm::BuildControls()
 {
@@ -339,88 +345,184 @@ void TVorskForm::dropEvent(QDropEvent* Event)
     // The drag source waits until the drop returns; reading the packages
     // after it has let go keeps the desktop responsive.
     PendingDrops_.push_back(std::move(FileNames));
+    AskForPendingDrops();
+}
+
+void TVorskForm::AskForPendingDrops()
+{
+    if (PendingDropsAsked_)
+        return;
+    PendingDropsAsked_ = true;
     QMetaObject::invokeMethod(this, &TVorskForm::ReadPendingDrops, Qt::QueuedConnection);
 }
 
-// The progress dialog lets events through while a drop is read; a drop that
-// arrived just before must wait its turn, so handlers still run one at a time.
+// Drops are read one at a time, each to its end; one that arrives meanwhile
+// waits its turn.
 void TVorskForm::ReadPendingDrops()
 {
-    if (ReadingDrops_)
+    PendingDropsAsked_ = false;
+    if (Drop_)
+        return; // its end asks again
+    if (THandlerGuard::Running()) {
+        // Not inside another handler's dialog: after it.
+        QTimer::singleShot(HandlerRetryMilliseconds, this, &TVorskForm::AskForPendingDrops);
         return;
-    ReadingDrops_ = true;
-    while (!PendingDrops_.empty()) {
-        const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
-        PendingDrops_.pop_front();
-        THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
     }
-    ReadingDrops_ = false;
+    if (PendingDrops_.empty()) {
+        emit DropsRead();
+        return;
+    }
+    const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
+    PendingDrops_.pop_front();
+    THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
+    if (!Drop_)
+        AskForPendingDrops();
+}
+
+bool TVorskForm::ReadingDrops() const
+{
+    return Drop_.has_value() || !PendingDrops_.empty();
 }
 
 void TVorskForm::SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds)
 {
-    ProgressDelay = DelayMilliseconds;
-    ProgressInterval = IntervalMilliseconds;
+    TDropProgress::SetTiming(DelayMilliseconds, IntervalMilliseconds);
 }
 
+void TVorskForm::SetReadingWorkers(int WorkerCount, int ReadAhead)
+{
+    WorkerCountSetting = WorkerCount;
+    ReadAheadSetting = ReadAhead;
+}
+
+int TVorskForm::ReadingWorkerCount()
+{
+    return WorkerCountSetting;
+}
+
+int TVorskForm::ReadingReadAhead()
+{
+    return ReadAheadSetting;
+}
+
+// Hands the paths to the workers and returns. The rows follow in the order of
+// FileNames as the workers deliver (ShowReadPackages); the drop ends with the
+// last one.
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
 {
+    if (FileNames.empty()) {
+        SetButtons();
+        return;
+    }
+    const int Total = static_cast<int>(FileNames.size());
+    lsFiles->ReserveRows(lsFiles->Count() + Total);
+    Drop_.emplace();
+    Drop_->FileNames = FileNames;
+    Progress_ = new TDropProgress(this, Total);
+    connect(Progress_, &TDropProgress::Tick, this, &TVorskForm::ShowReadPackages);
+    connect(Progress_, &TDropProgress::Canceled, this, Guarded(this, [this] { CancelDrop(); }));
     try {
-        ReadDroppedFiles(FileNames);
+        // The window's thread looks for results on its own ticks: no call
+        // into the toolkit from a worker.
+        Workers_->Start(FileNames, {});
     } catch (...) {
-        // The rows read before the error stay.
-        ShowReadRows();
+        EndDrop();
         throw;
     }
+}
+
+// On every tick of a drop, what the workers have read becomes rows; the list
+// and the progress dialog catch up now and then.
+void TVorskForm::ShowReadPackages()
+{
+    if (!Drop_ || THandlerGuard::Running())
+        return; // not inside another handler's dialog: on a later tick
+    THandlerGuard::Run(this, [this] {
+        TurnReadPackagesIntoRows(RowsAtOnce);
+        if (!Drop_)
+            return;
+        if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)
+            ShowReadRows();
+        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
+    });
+}
+
+// Makes the rows of the packages read, in drop order from the first one not
+// done yet, MaxCount at most; the drop ends after its last package, or at the
+// first that failed.
+void TVorskForm::TurnReadPackagesIntoRows(std::size_t MaxCount)
+{
+    std::vector<Platform::TPackageRead> Ready = Workers_->TakeReady(MaxCount);
+    try {
+        for (Platform::TPackageRead& Read : Ready) {
+            if (Read.Error)
+                std::rethrow_exception(Read.Error);
+            GetFileSongTitle(Drop_->FileNames[Drop_->Done], std::move(Read.Info));
+            ++Drop_->Done;
+        }
+    } catch (...) {
+        // The rows of the packages before the failing one stay.
+        ShowReadRows();
+        EndDrop();
+        throw;
+    }
+    if (Drop_->Done == Drop_->FileNames.size())
+        CompleteDrop();
+}
+
+// Keeps the rows read so far, in drop order up to the first package not read
+// yet; what the workers are reading now is dropped.
+void TVorskForm::CancelDrop()
+{
+    if (!Drop_)
+        return;
+    Workers_->Stop();
+    TurnReadPackagesIntoRows(SIZE_MAX);
+    if (!Drop_)
+        return; // the last package was read after all
+    CompleteDrop();
+}
+
+// The drop's last row shows; then the marks and the command state catch up.
+void TVorskForm::CompleteDrop()
+{
     ShowReadRows();
+    EndDrop();
     // Files on disk may have changed since the rows already listed were marked.
     lsFiles->RefreshRenameMarks();
     SetButtons();
 }
 
-void TVorskForm::ReadDroppedFiles(const std::vector<std::string>& FileNames)
+void TVorskForm::EndDrop()
 {
-    QElapsedTimer Elapsed;
-    Elapsed.start();
-    std::unique_ptr<QProgressDialog> Progress;
-    qint64 LastProgressUpdate = -1;
-    qint64 LastListUpdate = -1;
-    const int Total = static_cast<int>(FileNames.size());
-    lsFiles->ReserveRows(lsFiles->Count() + Total);
-    for (int Index = 0; Index < Total; ++Index) {
-        const std::string& FileName = FileNames[static_cast<std::size_t>(Index)];
-        if (!Progress && Elapsed.elapsed() >= ProgressDelay)
-            Progress = MakeDropProgressDialog(this, Total);
-        // Updating for every package would cost more than reading it.
-        if (Progress && (LastProgressUpdate < 0 || Elapsed.elapsed() - LastProgressUpdate >= ProgressInterval)) {
-            LastProgressUpdate = Elapsed.elapsed();
-            if (LastListUpdate < 0 || LastProgressUpdate - LastListUpdate >= ListCatchUpIntervals * ProgressInterval) {
-                LastListUpdate = LastProgressUpdate;
-                ShowReadRows();
-            }
-            Progress->setLabelText(DropProgressText(Index, Total, FileName));
-            Progress->setValue(Index); // lets the window repaint and Cancel be pressed
-            if (Progress->wasCanceled())
-                break;
-        }
-        GetFileSongTitle(FileName);
+    Workers_->Stop();
+    if (Progress_ != nullptr) {
+        // This may run inside the progress object's own signal.
+        Progress_->Finish();
+        Progress_->deleteLater();
+        Progress_ = nullptr;
     }
+    Drop_.reset();
+    AskForPendingDrops();
 }
 
 // One model change for all rows read since the last one: appending row by
 // row would have the list lay itself out again for each.
 void TVorskForm::ShowReadRows()
 {
-    if (ReadRows_.empty())
+    if (!Drop_ || Drop_->Rows.empty())
         return;
-    std::vector<TFileListRow> Rows = std::move(ReadRows_);
-    ReadRows_.clear();
+    std::vector<TFileListRow> Rows = std::move(Drop_->Rows);
+    Drop_->Rows.clear();
+    Drop_->RowsShown = true;
+    Drop_->SinceRowsShown.start();
     lsFiles->AppendRows(std::move(Rows));
 }
 
-void TVorskForm::GetFileSongTitle(const std::string& FileName)
+// Turns what a worker read from one package into a row; a file that is no
+// song package gives none.
+void TVorskForm::GetFileSongTitle(const std::string& FileName, std::optional<TSongInfo> Info)
 {
-    std::optional<TSongInfo> Info = Platform::ReadSongPackage(FileName, ScratchFolder_);
     if (!Info)
         return;
     TFileListRow NewItem;
@@ -431,11 +533,25 @@ void TVorskForm::GetFileSongTitle(const std::string& FileName)
     NewItem.SubItems[TFileListRow::Levels] = std::move(Info->Levels);
     NewItem.SubItems[TFileListRow::FullPath] = FileName;
     GenerateNewFileName(NewItem);
-    ReadRows_.push_back(std::move(NewItem));
+    Drop_->Rows.push_back(std::move(NewItem));
+}
+
+// Closing the window gives up a drop under way: its workers stop, and the
+// scratch folder goes now rather than when the program ends.
+void TVorskForm::closeEvent(QCloseEvent* Event)
+{
+    PendingDrops_.clear();
+    if (Drop_)
+        EndDrop();
+    RemoveScratchFolder();
+    QWidget::closeEvent(Event);
 }
 
 void TVorskForm::RemoveScratchFolder() noexcept
 {
+    // A worker still reading would make the folder anew.
+    Workers_->Stop();
+    Workers_->WaitUntilIdle();
     ScratchFolder_.Remove();
 }
 

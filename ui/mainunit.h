@@ -1,11 +1,17 @@
 #pragma once
 
 #include "filelistrow.h"
+#include "packagereadpool.h"
 #include "scratchfolder.h"
+#include "songinfo.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class TDropProgress;
 class TFileListView;
 
 // The program's one window. Its methods are the event handlers and the few
@@ -62,20 +69,35 @@ public:
     void MenuItemToggleCheckboxClick(QObject* Sender);
     void popupFilesMenuPopup(QObject* Sender);
 
-    // Removes the scratch folder now; used when the program must end at once.
+    // Removes the scratch folder now, once no worker reads into it; used when
+    // the program must end at once.
     void RemoveScratchFolder() noexcept;
+
+    // Whether a drop is being read or waits its turn. DropsRead() tells when
+    // none does any more.
+    bool ReadingDrops() const;
 
     // How long a drop reads before it shows its progress dialog, and how
     // often the dialog is brought up to date.
     static void SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds);
+    // How many threads read dropped packages, and how many packages they may
+    // read ahead of the rows shown; for windows made afterwards.
+    static void SetReadingWorkers(int WorkerCount, int ReadAhead);
+    static int ReadingWorkerCount();
+    static int ReadingReadAhead();
+    static int DefaultWorkerCount();
+
+signals:
+    void DropsRead();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void GetFileSongTitle(const std::string& FileName);
+    void GetFileSongTitle(const std::string& FileName, std::optional<TSongInfo> Info);
     void GenerateNewFileName(int SelectedItem);
     void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
@@ -86,15 +108,33 @@ private:
     void PlaceAnchoredControls();
     void PlaceEditRow();
     void PlaceOnScreen();
+    void AskForPendingDrops();
     void ReadPendingDrops();
-    void ReadDroppedFiles(const std::vector<std::string>& FileNames);
+    void ShowReadPackages();
+    void TurnReadPackagesIntoRows(std::size_t MaxCount);
+    void CancelDrop();
+    void CompleteDrop();
+    void EndDrop();
     void ShowReadRows();
 
+    // The drop being read.
+    struct TDrop {
+        std::vector<std::string> FileNames;
+        // Packages whose row is made, or that gave none, from the first on.
+        std::size_t Done = 0;
+        // Rows made that the list does not show yet.
+        std::vector<TFileListRow> Rows;
+        bool RowsShown = false;
+        QElapsedTimer SinceRowsShown;
+    };
+
     Platform::TScratchFolder ScratchFolder_;
+    // After the scratch folder: the workers go first.
+    std::unique_ptr<Platform::TPackageReadPool> Workers_;
     std::deque<std::vector<std::string>> PendingDrops_;
-    // Rows read by the drop under way that the list does not show yet.
-    std::vector<TFileListRow> ReadRows_;
-    bool ReadingDrops_ = false;
+    bool PendingDropsAsked_ = false;
+    std::optional<TDrop> Drop_;
+    TDropProgress* Progress_ = nullptr;
 };
 
 // The main window, created at start-up.

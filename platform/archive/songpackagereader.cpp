@@ -37,9 +37,10 @@ std::string LoadAndRemove(const std::string& ScratchFile)
 
 } // namespace
 
-std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch)
+std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
+                                         std::string_view ScratchFileName)
 {
-    const std::string ScratchFile = Scratch.FilePath(InfoFileName);
+    const std::string ScratchFile = Scratch.FilePath(ScratchFileName);
     TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
     if (Member.Status != TMemberReadStatus::Read) {
         // Whatever lies there belongs to no package read now.
@@ -59,6 +60,11 @@ std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFo
     if (!ExtractTo(ScratchFile, Member.Data) || !FileExists(ScratchFile))
         return std::nullopt;
     return ScanSongInfo(LoadAndRemove(ScratchFile));
+}
+
+std::string WorkerScratchFileName(int Worker)
+{
+    return "info-" + std::to_string(Worker + 1) + ".dat";
 }
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -16,10 +17,15 @@ inline constexpr std::size_t MaxInfoFileBytes = 16u * 1024u * 1024u;
 inline constexpr const char* InfoFileName = "info.dat";
 
 // Reads one song package: extracts its top-level info.dat into the scratch
-// folder under that fixed name, loads and deletes it, and scans it.
+// folder under ScratchFileName, loads and deletes it, and scans it.
 // Returns nothing when the file is no readable song package (skipped
 // silently). Throws TFileError when the scratch folder cannot be made or the
-// extracted file cannot be loaded.
-std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch);
+// extracted file cannot be loaded. Packages may be read on several threads
+// at once through one scratch folder, each thread with a name of its own.
+std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
+                                         std::string_view ScratchFileName = InfoFileName);
+
+// The scratch file name of the reading thread numbered Worker, from 0.
+std::string WorkerScratchFileName(int Worker);
 
 } // namespace Platform

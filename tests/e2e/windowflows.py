@@ -9,6 +9,7 @@ Each flow runs on a desktop of its own and leaves nothing running behind.
 
 import argparse
 import hashlib
+import io
 import json
 import os
 import sys
@@ -314,6 +315,62 @@ def same_target_name(run):
     run.expect_program_running()
 
 
+def large_package_bytes(song_name):
+    """A package whose info.dat carries a large custom block before the
+    values, as some editors write: slow to inflate and to scan."""
+    filler = "".join(f'  "_customLine{line}": "{"x" * 60}",\n' for line in range(30000))
+    text = ("{\n" + filler + f'  "_songName": "{song_name}",\n  "_songAuthorName": "Author",\n'
+            '  "_levelAuthorName": "Mapper",\n  "_difficulty": "Expert"\n}\n')
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("info.dat", text)
+    return buffer.getvalue()
+
+
+def responsive_during_long_drop(run):
+    """A screen reader asks the window for its name every 50 ms while a long
+    drop is read: every question is answered within 250 ms, and the rows all
+    arrive in drop order."""
+    window = run.window
+    count = 600
+    data = large_package_bytes("Big")
+    paths = []
+    for index in range(count):
+        paths.append(os.path.join(run.files, f"p{index:04}.zip"))
+        with open(paths[-1], "wb") as stream:
+            stream.write(data)
+    table = window.file_list().queryTable()
+
+    run.drop(paths, over=window.file_list())
+    started = time.monotonic()
+    slowest = 0.0
+    questions = 0
+    while True:
+        asked = time.monotonic()
+        window.refresh()
+        try:
+            name = window.frame.name
+            rows = table.nRows
+        except Exception as error:  # the library gave up waiting
+            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
+        answered = time.monotonic() - asked
+        slowest = max(slowest, answered)
+        questions += 1
+        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
+        if rows == count:
+            break
+        expect(time.monotonic() - started < 60, f"{rows} of {count} rows after 60 s")
+        time.sleep(max(0.0, 0.05 - answered))
+    took = time.monotonic() - started
+    print(f"{count} packages in {took:.1f} s; {questions} questions, the slowest answered in "
+          f"{slowest * 1000:.0f} ms")
+    expect(took > 1.0, f"the drop took only {took:.1f} s: too short to tell")
+    expect(slowest < 0.25, f"a question waited {slowest * 1000:.0f} ms for its answer")
+    expect_equal([window.cell(row, FILENAME).name for row in (0, 1, count - 1)],
+                 ["p0000.zip", "p0001.zip", f"p{count - 1:04}.zip"], "the rows in drop order")
+    run.expect_program_running()
+
+
 def typo_fixed_mid_word(run):
     """On the screen of this run: the whole window is on the screen, at its
     designed place where that fits; a typo is fixed in the middle of a word
@@ -402,7 +459,7 @@ def rename_marks(run):
 
 
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          typo_fixed_mid_word, rename_marks)}
+                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks)}
 
 
 def main():

@@ -51,8 +51,21 @@ public:
     }
 
     // Drops the files over a control, as the desktop delivers a drop: to the
-    // innermost widget under the pointer that accepts drops.
+    // innermost widget under the pointer that accepts drops. Returns once the
+    // window has read the drop.
     void Drop(const std::vector<std::string>& Paths, QWidget* Over = nullptr)
+    {
+        QSignalSpy Read(Form.get(), &TVorskForm::DropsRead);
+        SendDrop(Paths, Over);
+        if (QTest::currentTestFailed())
+            return;
+        if (Read.isEmpty())
+            QVERIFY2(Read.wait(20000), "the drop was not read within 20 s");
+        QCoreApplication::processEvents();
+    }
+
+    // Drops the files and returns at once, while the window reads them.
+    void SendDrop(const std::vector<std::string>& Paths, QWidget* Over = nullptr)
     {
         if (Over == nullptr)
             Over = Form->lsFiles->viewport();
@@ -71,7 +84,6 @@ public:
         QVERIFY(Enter.isAccepted());
         QDropEvent DropEvent(QPointF(Position), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Target, &DropEvent);
-        QCoreApplication::processEvents();
     }
 
     TFileListView& List() { return *Form->lsFiles; }

@@ -1,10 +1,14 @@
 #include "formfixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -12,6 +16,70 @@ void ActivateWindow(QWidget& Window)
 {
     Window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Window));
+}
+
+// How the window reads drops in one test: the workers may run only a few
+// packages ahead of the rows, so that the test, which runs the window's
+// event loop, decides how far a drop has come.
+class TReadingSettings {
+public:
+    TReadingSettings(int DelayMilliseconds, int IntervalMilliseconds)
+    {
+        TVorskForm::SetReadingWorkers(4, 8);
+        TVorskForm::SetProgressTiming(DelayMilliseconds, IntervalMilliseconds);
+    }
+    ~TReadingSettings()
+    {
+        TVorskForm::SetReadingWorkers(TVorskForm::DefaultWorkerCount(), 2048);
+        TVorskForm::SetProgressTiming(500, 40);
+    }
+    TReadingSettings(const TReadingSettings&) = delete;
+    TReadingSettings& operator=(const TReadingSettings&) = delete;
+};
+
+// Runs the window's event loop one pass at a time until Done holds; false
+// after 20 s.
+template <class Condition>
+bool StepUntil(Condition&& Done)
+{
+    QElapsedTimer Elapsed;
+    Elapsed.start();
+    while (!Done()) {
+        if (Elapsed.elapsed() > 20000)
+            return false;
+        QCoreApplication::processEvents();
+        // As the event loop itself does after each pass.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::usleep(100);
+    }
+    return true;
+}
+
+// Runs the window's event loop for a while, for what should not happen.
+void StepFor(int Milliseconds)
+{
+    QElapsedTimer Elapsed;
+    Elapsed.start();
+    StepUntil([&] { return Elapsed.elapsed() >= Milliseconds; });
+}
+
+std::vector<std::string> Names(const std::string& Prefix, int First, int Count)
+{
+    std::vector<std::string> Result;
+    for (int Index = First; Index < First + Count; ++Index)
+        Result.push_back(Prefix + std::to_string(Index) + ".zip");
+    return Result;
+}
+
+std::vector<std::string> ScratchFilesIn(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> Files;
+    if (!std::filesystem::exists(Folder))
+        return Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder))
+        if (!Entry.is_directory())
+            Files.push_back(Entry.path().string());
+    return Files;
 }
 
 } // namespace
@@ -244,30 +312,188 @@ private slots:
         QCOMPARE(Cell.data().toString(), QString::fromUtf8("初音ミク 千本桜.zip"));
     }
 
-    void aLongDropShowsProgressAndCancelKeepsWhatWasRead()
+    // Packages of very different sizes, so that the workers finish them out of
+    // order; files that are no packages among them.
+    void rowsFollowTheDropOrderWhicheverPackageIsReadFirst()
     {
+        TReadingSettings Reading(500, 40);
         TFormFixture Fixture;
         std::vector<std::string> Paths;
-        for (int Index = 0; Index < 6; ++Index)
-            Paths.push_back(Fixture.Package("p" + std::to_string(Index) + ".zip", "S", "A"));
-        TVorskForm::SetProgressTiming(0, 0);
-        QString SeenText;
-        bool SeenModal = false;
-        // Press Cancel once the second package has been read.
-        connect(Fixture.List().model(), &QAbstractItemModel::rowsInserted, this, [&] {
-            auto* Progress = Fixture.Form->findChild<QProgressDialog*>();
-            if (Progress == nullptr || !Progress->isVisible() || Fixture.List().Count() != 2)
-                return;
-            SeenModal = Progress->isModal();
-            SeenText = Progress->labelText();
-            Progress->cancel();
-        });
+        std::vector<std::string> Expected;
+        for (int Index = 0; Index < 120; ++Index) {
+            const std::string Name = "p" + std::to_string(Index) + ".zip";
+            if (Index % 10 == 3) {
+                Paths.push_back(Fixture.Files.File(Name));
+                WriteTestFile(Paths.back(), "not a zip archive");
+                continue;
+            }
+            std::string InfoDat = TestInfoDat("S" + std::to_string(Index), "A", "M", {"Easy"});
+            if (Index % 7 == 0)
+                InfoDat += std::string(1 << 20, ' ');
+            Paths.push_back(Fixture.Files.File(Name));
+            WriteTestPackage(Paths.back(), InfoDat);
+            Expected.push_back(Name);
+        }
+
         Fixture.Drop(Paths);
-        TVorskForm::SetProgressTiming(500, 40);
-        QVERIFY(SeenModal);
-        QCOMPARE(SeenText, QString("Reading song packages: 1 of 6\np1.zip"));
-        QCOMPARE(Fixture.List().Count(), 2);
+
+        QCOMPARE(Fixture.Column(-1), Expected);
+        QCOMPARE(Fixture.List().Row(1).SubItems[TFileListRow::SongName], std::string("S1"));
         QVERIFY(Fixture.Form->btnClearList->isEnabled());
+        QCOMPARE(ScratchFilesIn(Fixture.Temp.Path()), std::vector<std::string>());
+    }
+
+    void cancelKeepsTheRowsReadUpToTheFirstNotRead_data()
+    {
+        QTest::addColumn<bool>("ByKey");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape key") << true;
+    }
+
+    void cancelKeepsTheRowsReadUpToTheFirstNotRead()
+    {
+        QFETCH(bool, ByKey);
+        TReadingSettings Reading(0, 1);
+        TFormFixture Fixture;
+        std::vector<std::string> Paths;
+        for (const std::string& Name : Names("p", 0, 300))
+            Paths.push_back(Fixture.Package(Name, "S", "A"));
+
+        Fixture.SendDrop(Paths);
+        QProgressDialog* Progress = nullptr;
+        QVERIFY(StepUntil([&] {
+            Progress = Fixture.Form->findChild<QProgressDialog*>();
+            return Progress != nullptr && Progress->isVisible() && Fixture.List().Count() > 0;
+        }));
+        QVERIFY(Progress->isModal());
+        const QRegularExpressionMatch Label =
+            QRegularExpression("^Reading song packages: (\\d+) of 300\\np(\\d+)\\.zip$").match(Progress->labelText());
+        QVERIFY2(Label.hasMatch(), qPrintable(Progress->labelText()));
+        QCOMPARE(Label.captured(2), Label.captured(1));
+        auto* Cancel = Progress->findChild<QPushButton*>();
+        QVERIFY(Cancel != nullptr);
+        QCOMPARE(Cancel->text(), QString("Cancel"));
+        if (ByKey)
+            QTest::keyClick(Progress, Qt::Key_Escape);
+        else
+            QTest::mouseClick(Cancel, Qt::LeftButton);
+
+        QVERIFY(!Fixture.Form->ReadingDrops());
+        const int Kept = Fixture.List().Count();
+        QVERIFY2(Kept < 300, "Cancel came after the last package");
+        QCOMPARE(Fixture.Column(-1), Names("p", 0, Kept));
+        QVERIFY(Fixture.Form->btnClearList->isEnabled());
+        StepFor(200);
+        QCOMPARE(Fixture.List().Count(), Kept);
+        QVERIFY(Fixture.Form->findChild<QProgressDialog*>() == nullptr);
+        QCOMPARE(ScratchFilesIn(Fixture.Temp.Path()), std::vector<std::string>());
+    }
+
+    // A cleaner takes the temporary folder away in the middle of a drop and
+    // leaves a file in its place: the scratch folder cannot be made again.
+    void anErrorMidDropKeepsTheRowsBeforeTheFailingPackageAndNoneAfter()
+    {
+        TReadingSettings Reading(0, 1);
+        TFormFixture Fixture;
+        std::vector<std::string> Paths;
+        for (const std::string& Name : Names("p", 0, 300))
+            Paths.push_back(Fixture.Package(Name, "S", "A"));
+        TMessageDialog::AnswerNext(QMessageBox::Ok);
+
+        Fixture.SendDrop(Paths);
+        QVERIFY(StepUntil([&] { return Fixture.List().Count() > 0; }));
+        // While the window takes no rows the workers fill their few places
+        // ahead and wait, so that none is between making its scratch file and
+        // writing it: one that is, just loses its package, as it would on
+        // its own.
+        QThread::msleep(200);
+        const int ShownBefore = Fixture.List().Count();
+        const std::filesystem::path Temp = Fixture.Temp.Path();
+        std::filesystem::remove_all(Temp);
+        WriteTestFile(Temp.string(), "a file where the temporary folder was");
+        QVERIFY(StepUntil([&] { return !Fixture.Form->ReadingDrops(); }));
+
+        QCOMPARE(TMessageDialog::Answered().size(), std::size_t(1));
+        QVERIFY(TMessageDialog::Answered().front().Text.contains(QString::fromStdString(Temp.string())));
+        // Also the rows of the eight packages read ahead before the folder went.
+        const int Kept = Fixture.List().Count();
+        QVERIFY2(Kept >= ShownBefore + 8 && Kept < 300, qPrintable(QString::number(Kept)));
+        QCOMPARE(Fixture.Column(-1), Names("p", 0, Kept));
+        // The drop ended at the error: the state was not refreshed.
+        QVERIFY(!Fixture.Form->btnClearList->isEnabled());
+        StepFor(100);
+        QCOMPARE(Fixture.List().Count(), Kept);
+        std::filesystem::remove(Temp);
+        std::filesystem::create_directory(Temp);
+    }
+
+    void closingTheWindowDuringADropStopsTheReadingAndRemovesTheScratchFolder()
+    {
+        TReadingSettings Reading(10000, 1);
+        TFormFixture Fixture;
+        std::vector<std::string> Paths;
+        for (const std::string& Name : Names("p", 0, 300))
+            Paths.push_back(Fixture.Package(Name, "S", "A"));
+
+        Fixture.SendDrop(Paths);
+        QVERIFY(StepUntil([&] { return Fixture.List().Count() > 0; }));
+        QVERIFY(!std::filesystem::is_empty(Fixture.Temp.Path()));
+        QVERIFY(Fixture.Form->close());
+
+        QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
+        QVERIFY(!Fixture.Form->ReadingDrops());
+        const int Kept = Fixture.List().Count();
+        QVERIFY(Kept < 300);
+        StepFor(100);
+        // No worker went on, or the scratch folder would be back.
+        QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
+        QCOMPARE(Fixture.List().Count(), Kept);
+    }
+
+    // Before the progress dialog shows, the window takes clicks and keys as
+    // ever; the drop's rows keep coming at the end of the list in drop order,
+    // and a drop made meanwhile waits its turn.
+    void handlersDuringADropActOnTheRowsShownAndTheRestStillComes()
+    {
+        TReadingSettings Reading(10000, 1);
+        TFormFixture Fixture;
+        TVorskForm& Form = *Fixture.Form;
+        Fixture.Drop({Fixture.Package("old.zip", "Old", "Before")});
+        const QRect OldRow = Form.lsFiles->visualRect(Form.lsFiles->model()->index(0, 1));
+        QTest::mouseClick(Form.lsFiles->viewport(), Qt::LeftButton, {}, OldRow.center());
+        QCOMPARE(Form.edSongName->text(), QString("Old"));
+        std::vector<std::string> First;
+        for (const std::string& Name : Names("p", 0, 300))
+            First.push_back(Fixture.Package(Name, "S", "A"));
+        std::vector<std::string> Second;
+        for (const std::string& Name : Names("q", 0, 3))
+            Second.push_back(Fixture.Package(Name, "S", "A"));
+
+        Fixture.SendDrop(First);
+        Fixture.SendDrop(Second);
+        QVERIFY(StepUntil([&] { return Fixture.List().Count() > 1; }));
+        QTest::keyClicks(Form.edSongName, "!");
+        QCOMPARE(Fixture.List().Row(0).SubItems[TFileListRow::SongName], std::string("Old!"));
+        // Sorted by song name, "Old!" before "S".
+        QHeaderView* Header = Form.lsFiles->header();
+        QTest::mouseClick(Header->viewport(), Qt::LeftButton, {},
+                          QPoint(Header->sectionViewportPosition(2) + 20, Header->height() / 2));
+        QCOMPARE(Form.lsFiles->SortColumn(), 2);
+        QCOMPARE(Fixture.List().Row(0).Caption, std::string("old.zip"));
+        QTest::mouseClick(Form.btnClearList, Qt::LeftButton);
+        QCOMPARE(Fixture.List().Count(), 0);
+        QVERIFY(Form.ReadingDrops());
+        QVERIFY(StepUntil([&] { return !Form.ReadingDrops(); }));
+
+        // What came after Clear List: the rest of the first drop, then the second.
+        std::vector<std::string> Rows = Fixture.Column(-1);
+        QVERIFY(Rows.size() > 3 && Rows.size() < 303);
+        const int FromFirst = static_cast<int>(Rows.size()) - 3;
+        std::vector<std::string> Expected = Names("p", 300 - FromFirst, FromFirst);
+        for (const std::string& Name : Names("q", 0, 3))
+            Expected.push_back(Name);
+        QCOMPARE(Rows, Expected);
+        QVERIFY(Form.btnClearList->isEnabled());
     }
 
     void aQuickDropShowsNoProgress()

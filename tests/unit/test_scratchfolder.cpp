@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,49 @@ TEST_F(ScratchFolder, AFolderSweptAwayIsMadeAnewAndWhatLiesThereIsLeftAlone)
         for (const auto& Entry : fs::directory_iterator(Temp.Path()))
             fs::remove_all(Entry.path());
     }
+}
+
+// The readers of a drop share one object: when the folder is swept away,
+// the first of them to notice makes it anew and the others use that one.
+TEST_F(ScratchFolder, ThreadsThatFindItGoneAtOnceMakeOneNewFolder)
+{
+    TScratchFolder Scratch;
+    constexpr int ThreadCount = 4;
+    for (int Round = 0; Round < 20; ++Round) {
+        SCOPED_TRACE(Round);
+        // Windows keeps a folder held open from being removed: then the
+        // threads find it in place.
+        const bool Swept = RemoveFolder(Platform::PathFromUtf8(Scratch.Path()));
+#ifndef _WIN32
+        ASSERT_TRUE(Swept);
+#endif
+        (void)Swept;
+        std::atomic<bool> Go{false};
+        std::vector<std::string> Seen(ThreadCount);
+        std::vector<std::thread> Threads;
+        for (int Index = 0; Index < ThreadCount; ++Index) {
+            Threads.emplace_back([&, Index] {
+                while (!Go)
+                    std::this_thread::yield();
+                Seen[Index] = Scratch.FilePath("info-" + std::to_string(Index + 1) + ".dat");
+                WriteTestFile(Seen[Index], "{}");
+                Platform::RemoveFile(Seen[Index]);
+            });
+        }
+        Go = true;
+        for (std::thread& Thread : Threads)
+            Thread.join();
+
+        std::vector<fs::path> Folders;
+        for (const auto& Entry : fs::directory_iterator(Temp.Path()))
+            Folders.push_back(Entry.path());
+        ASSERT_EQ(Folders.size(), 1u);
+        for (const std::string& File : Seen)
+            EXPECT_EQ(Platform::PathFromUtf8(File).parent_path(), Folders.front());
+        EXPECT_TRUE(fs::is_empty(Folders.front()));
+    }
+    Scratch.Remove();
+    EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(ScratchFolder, AMissingTempFolderIsMade)

@@ -1,0 +1,12 @@
+#include "threadpriority.h"
+
+#include <windows.h>
+
+namespace Platform {
+
+void LowerThisThreadPriority() noexcept
+{
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+} // namespace Platform
