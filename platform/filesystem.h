@@ -32,6 +32,7 @@ enum class TPassThroughResult {
     Read,        // Content holds the file's bytes; the file is gone
     Occupied,    // something already lay at the path and was left alone
     WriteFailed, // the file could not be made or written; nothing is left
+    FolderGone,  // made in an open folder that is no longer there (see TScratchFolder)
 };
 
 // Passes Data through a file that did not exist before: creates it, readable

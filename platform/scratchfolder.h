@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filesystem.h"
+
 #include <cstdint>
 #include <shared_mutex>
 #include <string>
@@ -30,6 +32,12 @@ public:
 
     // Path() joined with a file name.
     std::string FilePath(std::string_view FileName);
+
+    // PassThroughNewFile for the file of this name in the folder, made anew
+    // first when it has gone. Where the system allows, the file is made in the
+    // folder held open rather than at its path: what lies at the path then
+    // needs no look before each file.
+    TPassThroughResult PassThrough(std::string_view FileName, std::string_view Data, std::string& Content);
 
     // Removes the folder now (also used on an immediate exit). A folder that
     // is no longer the one this object made is left alone.

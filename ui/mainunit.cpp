@@ -416,6 +416,10 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
     }
     const int Total = static_cast<int>(FileNames.size());
     lsFiles->ReserveRows(lsFiles->Count() + Total);
+    // Files on disk may have changed since the rows already listed were
+    // marked: they and the rows to come are marked against the folders as
+    // they are now.
+    lsFiles->RefreshRenameMarks();
     Drop_.emplace();
     Drop_->FileNames = FileNames;
     Progress_ = new TDropProgress(this, Total);
@@ -483,13 +487,11 @@ void TVorskForm::CancelDrop()
     CompleteDrop();
 }
 
-// The drop's last row shows; then the marks and the command state catch up.
+// The drop's last row shows; then the command state catches up.
 void TVorskForm::CompleteDrop()
 {
     ShowReadRows();
     EndDrop();
-    // Files on disk may have changed since the rows already listed were marked.
-    lsFiles->RefreshRenameMarks();
     SetButtons();
 }
 

@@ -40,23 +40,24 @@ std::string LoadAndRemove(const std::string& ScratchFile)
 std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
                                          std::string_view ScratchFileName)
 {
-    const std::string ScratchFile = Scratch.FilePath(ScratchFileName);
     TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
     if (Member.Status != TMemberReadStatus::Read) {
         // Whatever lies there belongs to no package read now.
-        RemoveFile(ScratchFile);
+        RemoveFile(Scratch.FilePath(ScratchFileName));
         return std::nullopt;
     }
     std::string Content;
-    switch (PassThroughNewFile(ScratchFile, Member.Data, Content)) {
+    switch (Scratch.PassThrough(ScratchFileName, Member.Data, Content)) {
     case TPassThroughResult::Read:
         return ScanSongInfo(Content);
     case TPassThroughResult::WriteFailed:
+    case TPassThroughResult::FolderGone:
         return std::nullopt;
     case TPassThroughResult::Occupied:
         break;
     }
     // Whatever lies at the path is replaced, as any extraction would.
+    const std::string ScratchFile = Scratch.FilePath(ScratchFileName);
     if (!ExtractTo(ScratchFile, Member.Data) || !FileExists(ScratchFile))
         return std::nullopt;
     return ScanSongInfo(LoadAndRemove(ScratchFile));

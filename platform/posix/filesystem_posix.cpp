@@ -1,4 +1,5 @@
 #include "filesystem.h"
+#include "posix/filesystem_posix.h"
 
 #include "fileerror.h"
 
@@ -50,6 +51,9 @@ bool WriteAll(int Descriptor, std::string_view Data)
 }
 
 // Reads from the start to the end of the file; on failure errno tells why.
+// A read that asked for more than ExpectedSize and came back short at exactly
+// that size has found the end: a file just written needs no second read to
+// say so.
 bool ReadAllFromStart(int Descriptor, std::string& Content, std::size_t ExpectedSize)
 {
     // One byte of room past the expected size lets the read that finds the
@@ -59,8 +63,8 @@ bool ReadAllFromStart(int Descriptor, std::string& Content, std::size_t Expected
     for (;;) {
         if (Total == Content.size())
             Content.resize(2 * Content.size());
-        const ssize_t Count = ::pread(Descriptor, Content.data() + Total, Content.size() - Total,
-                                      static_cast<off_t>(Total));
+        const std::size_t Asked = Content.size() - Total;
+        const ssize_t Count = ::pread(Descriptor, Content.data() + Total, Asked, static_cast<off_t>(Total));
         if (Count == 0)
             break;
         if (Count < 0) {
@@ -69,6 +73,8 @@ bool ReadAllFromStart(int Descriptor, std::string& Content, std::size_t Expected
             return false;
         }
         Total += static_cast<std::size_t>(Count);
+        if (Total == ExpectedSize && static_cast<std::size_t>(Count) < Asked)
+            break;
     }
     Content.resize(Total);
     return true;
@@ -121,24 +127,40 @@ void WriteWholeFile(const std::string& Utf8Path, std::string_view Data)
         ThrowFileError("Unable to write file", Utf8Path, errno);
 }
 
-TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content)
+TPassThroughResult PassThroughNewFileAt(int Folder, const std::string& Name, const std::string& Utf8Path,
+                                        std::string_view Data, std::string& Content)
 {
     // O_EXCL makes the file new, so its mode is 0600 without a chmod, and a
     // link planted at the path counts as something already there.
-    TDescriptor File(::open(Utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (File.Get() < 0)
-        return errno == EEXIST ? TPassThroughResult::Occupied : TPassThroughResult::WriteFailed;
+    TDescriptor File(::openat(Folder, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (File.Get() < 0) {
+        switch (errno) {
+        case EEXIST:
+            return TPassThroughResult::Occupied;
+        case ENOENT:
+            return TPassThroughResult::FolderGone;
+        default:
+            return TPassThroughResult::WriteFailed;
+        }
+    }
     if (!WriteAll(File.Get(), Data)) {
-        ::unlink(Utf8Path.c_str());
+        ::unlinkat(Folder, Name.c_str(), 0);
         return TPassThroughResult::WriteFailed;
     }
     if (!ReadAllFromStart(File.Get(), Content, Data.size())) {
         const int ErrorNumber = errno;
-        ::unlink(Utf8Path.c_str());
+        ::unlinkat(Folder, Name.c_str(), 0);
         ThrowFileError("Unable to read file", Utf8Path, ErrorNumber);
     }
-    ::unlink(Utf8Path.c_str());
+    ::unlinkat(Folder, Name.c_str(), 0);
     return TPassThroughResult::Read;
+}
+
+TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content)
+{
+    // A missing folder on the way is just a file that cannot be made.
+    const TPassThroughResult Result = PassThroughNewFileAt(AT_FDCWD, Utf8Path, Utf8Path, Data, Content);
+    return Result == TPassThroughResult::FolderGone ? TPassThroughResult::WriteFailed : Result;
 }
 
 } // namespace Platform

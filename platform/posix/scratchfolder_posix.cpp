@@ -2,10 +2,13 @@
 
 #include "fileerror.h"
 #include "filesystem.h"
+#include "posix/filesystem_posix.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <shared_mutex>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +45,25 @@ bool TScratchFolder::StillOurs() const
            ::lstat(FolderPath_.c_str(), &AtPath) == 0 && S_ISDIR(AtPath.st_mode) &&
            AtPath.st_dev == Held.st_dev && AtPath.st_ino == Held.st_ino && AtPath.st_uid == ::geteuid() &&
            (AtPath.st_mode & 077) == 0;
+}
+
+TPassThroughResult TScratchFolder::PassThrough(std::string_view FileName, std::string_view Data, std::string& Content)
+{
+    const std::string Name(FileName);
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        {
+            const std::shared_lock<std::shared_mutex> Using(Mutex_);
+            if (HeldFolder_ >= 0) {
+                const TPassThroughResult Result = PassThroughNewFileAt(static_cast<int>(HeldFolder_), Name,
+                                                                       FolderPath_ + '/' + Name, Data, Content);
+                if (Result != TPassThroughResult::FolderGone)
+                    return Result;
+            }
+        }
+        // Not made yet, or swept away since: made (anew) here.
+        Path();
+    }
+    return TPassThroughResult::WriteFailed;
 }
 
 void TScratchFolder::ReleaseFolder() noexcept

@@ -66,6 +66,13 @@ bool TScratchFolder::StillOurs() const
     return Read && IsPlainFolder(Information) && SameFile(Information, Held);
 }
 
+// No folder-relative calls here; the folder held open cannot be removed, so
+// the path stays the folder's.
+TPassThroughResult TScratchFolder::PassThrough(std::string_view FileName, std::string_view Data, std::string& Content)
+{
+    return PassThroughNewFile(FilePath(FileName), Data, Content);
+}
+
 void TScratchFolder::ReleaseFolder() noexcept
 {
     if (HeldFolder_ != -1)

@@ -142,6 +142,10 @@ TEST_F(ScratchFolder, AFolderSweptAwayIsMadeAnewAndWhatLiesThereIsLeftAlone)
             OldPath = Platform::PathFromUtf8(Scratch.Path());
             Swept = Sweep.Apply(OldPath);
 
+            // A package read right after the sweep goes through a new folder.
+            std::string Content;
+            EXPECT_EQ(Scratch.PassThrough("info-1.dat", "{}", Content), Platform::TPassThroughResult::Read);
+            EXPECT_EQ(Content, "{}");
             NewPath = Scratch.Path();
 
             if (Swept) {
@@ -161,6 +165,7 @@ TEST_F(ScratchFolder, AFolderSweptAwayIsMadeAnewAndWhatLiesThereIsLeftAlone)
         EXPECT_EQ(fs::exists(fs::symlink_status(OldPath)), Swept && Sweep.LeavesSomething);
         if (Swept && Sweep.LeavesSomething && fs::is_directory(fs::symlink_status(OldPath))) {
             EXPECT_EQ(ReadTestFile(Platform::Utf8FromPath(OldPath / "planted")), "not ours");
+            EXPECT_EQ(std::distance(fs::directory_iterator(OldPath), fs::directory_iterator()), 1);
         }
         for (const auto& Entry : fs::directory_iterator(Temp.Path()))
             fs::remove_all(Entry.path());
