@@ -2,8 +2,7 @@
 
 #include "benchpackage.h"
 #include "filesystem.h"
-
-#include <zip.h>
+#include "zipwriter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,28 +34,13 @@ std::string ReadSmallFile(const std::string& Path)
 
 void WritePackage(const std::string& Path, const TBenchPackage& Package)
 {
-    int Error = 0;
-    zip_t* Archive = zip_open(Path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Error);
-    if (!Archive)
-        throw std::runtime_error("cannot create " + Path);
-    for (const TBenchMember& Member : Package.Members) {
-        zip_source_t* Source = zip_source_buffer(Archive, Member.Data.data(), Member.Data.size(), 0);
-        const zip_int64_t Index = Source ? zip_file_add(Archive, Member.Name.c_str(), Source, ZIP_FL_ENC_UTF_8) : -1;
-        if (Index < 0) {
-            zip_source_free(Source);
-            zip_discard(Archive);
-            throw std::runtime_error("cannot add " + Member.Name + " to " + Path);
-        }
-        const auto Entry = static_cast<zip_uint64_t>(Index);
+    std::vector<TZipMember> Members = Package.Members;
+    for (TZipMember& Member : Members) {
         // Beatmaps are never read back; the fastest level keeps writing quick.
-        const zip_uint32_t Level = Member.Name == "info.dat" ? 0 : 1;
-        zip_set_file_compression(Archive, Entry, Member.Deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, Level);
-        zip_file_set_mtime(Archive, Entry, MemberTime, 0);
+        Member.CompressionLevel = Member.Name == "info.dat" ? 0 : 1;
+        Member.ModifiedTime = MemberTime;
     }
-    if (zip_close(Archive) != 0) {
-        zip_discard(Archive);
-        throw std::runtime_error("cannot write " + Path);
-    }
+    WriteZip(Path, Members);
 }
 
 std::string MakePrivateFolder()

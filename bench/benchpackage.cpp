@@ -326,7 +326,7 @@ TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index)
     Package.FileName = PackageFileName(Random, Index);
     const std::vector<TBeatmap> Beatmaps = ChooseBeatmaps(Random, Random.Between(1, 17));
 
-    std::vector<TBenchMember> Others;
+    std::vector<TZipMember> Others;
     Others.push_back({"song.egg", RandomBytes(Random, static_cast<std::size_t>(Random.Between(200, 320)) * 1024), false});
     // A few maps come without a cover.
     if (!Random.Percent(5))
@@ -343,6 +343,6 @@ TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index)
     }
     Package.Members = std::move(Others);
     Package.Members.insert(Package.Members.begin() + static_cast<std::ptrdiff_t>(Place),
-                           TBenchMember{"info.dat", InfoDatText(Random, Beatmaps), true});
+                           TZipMember{"info.dat", InfoDatText(Random, Beatmaps), true});
     return Package;
 }

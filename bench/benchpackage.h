@@ -1,21 +1,17 @@
 #pragma once
 
+#include "zipwriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct TBenchMember {
-    std::string Name;
-    std::string Data;
-    bool Deflate = true;
-};
 
 // One song package of the benchmark's corpus, as a download looks: an opaque
 // file name, info.dat somewhere among the members, a stored audio file and
 // cover, and one deflated beatmap per difficulty.
 struct TBenchPackage {
     std::string FileName;
-    std::vector<TBenchMember> Members;
+    std::vector<TZipMember> Members;
 };
 
 // The package number Index of the corpus made from Seed; it depends on

@@ -1,7 +1,7 @@
 #include "benchrenamemarks.h"
 
+#include "fatruledfolders.h"
 #include "filelistview.h"
-#include "foldersource.h"
 #include "mainunit.h"
 #include "renamemarks.h"
 
@@ -22,31 +22,6 @@ double Milliseconds(Work&& Body)
     QCoreApplication::processEvents();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 }
-
-// The folders as the disk has them, but ruled as a drive that Windows reads:
-// every name is upper-cased for its key.
-class TWindowsDriveFolders final : public TFolderSource {
-public:
-    TFolderState& Folder(const std::string& Utf8Folder) override
-    {
-        TFolderState& State = Real_.Folder(Utf8Folder);
-        if (!State.IgnoresCase) {
-            State.Rules = {true, "FAT"};
-            State.IgnoresCase = true;
-            std::unordered_map<std::string, std::string> Names;
-            Names.reserve(State.NamesByKey.size());
-            for (auto& [Key, Name] : State.NamesByKey)
-                Names.emplace(UpperCased(Name), std::move(Name));
-            State.NamesByKey = std::move(Names);
-        }
-        return State;
-    }
-    void Forget() override { Real_.Forget(); }
-    std::string UpperCased(std::string_view Name) const override { return Platform::UpperCasedName(Name); }
-
-private:
-    Platform::TSystemFolderSource Real_;
-};
 
 // What a drop adds: the rows marked as they join the list, then all marked
 // again after the folder is read anew.
@@ -84,7 +59,7 @@ void MeasureRenameMarks(TVorskForm& Form, TBenchFigures& Figures, int Repeats)
     for (int Repeat = 0; Repeat < Repeats; ++Repeat) {
         Platform::TSystemFolderSource Folders;
         Figures.Add("marks_after_drop_ms", MarksOfADrop(Rows, Folders));
-        TWindowsDriveFolders WindowsDrive;
+        TFatRuledFolders WindowsDrive;
         Figures.Add("marks_after_drop_case_blind_ms", MarksOfADrop(Rows, WindowsDrive));
     }
     Figures.Add("marks_share_of_intake", Figures.Median("marks_after_drop_ms") / Figures.Median("intake_ms"), "");

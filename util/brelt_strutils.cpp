@@ -1,19 +1,16 @@
 #include "brelt_strutils.h"
 
+#include "asciicase.h"
+
 #include <cstdint>
 
 namespace {
-
-char FoldAsciiCapital(char Byte)
-{
-    return (Byte >= 'A' && Byte <= 'Z') ? static_cast<char>(Byte + ('a' - 'A')) : Byte;
-}
 
 std::string FoldAsciiCapitals(std::string_view Text)
 {
     std::string Folded(Text);
     for (char& Byte : Folded)
-        Byte = FoldAsciiCapital(Byte);
+        Byte = AsciiSmall(Byte);
     return Folded;
 }
 

@@ -1,5 +1,6 @@
 #include "brelt_versioninfo.h"
 
+#include "asciicase.h"
 #include "versionresource.h"
 #include "versionresourcereader.h"
 #include "unicodetext.h"
@@ -26,21 +27,6 @@ std::string CutOnWholeCharacter(std::string Text, std::size_t MaxBytes)
     return Text;
 }
 
-// Keys and table names are ASCII, so folding A-Z is enough.
-template <typename TChar>
-bool SameTextIgnoringCase(std::basic_string_view<TChar> Left, std::basic_string_view<TChar> Right)
-{
-    if (Left.size() != Right.size())
-        return false;
-    const auto Fold = [](TChar Unit) {
-        return (Unit >= 'A' && Unit <= 'Z') ? static_cast<TChar>(Unit + ('a' - 'A')) : Unit;
-    };
-    for (std::size_t Index = 0; Index < Left.size(); ++Index)
-        if (Fold(Left[Index]) != Fold(Right[Index]))
-            return false;
-    return true;
-}
-
 // Language, then code page, each as four hex digits: 0x04E40409 -> "040904E4".
 std::u16string TableNameOf(std::uint32_t Translation)
 {
@@ -59,7 +45,7 @@ const TVersionStringTable* ChosenStringTable(const TVersionStore& Store)
     if (!Store.Translations.empty()) {
         const std::u16string Wanted = TableNameOf(Store.Translations.front());
         for (auto Table = Store.StringTables.rbegin(); Table != Store.StringTables.rend(); ++Table)
-            if (SameTextIgnoringCase<char16_t>(Table->Name, Wanted))
+            if (SameIgnoringAsciiCase<char16_t>(Table->Name, Wanted))
                 return &*Table;
     }
     return &Store.StringTables.front();
@@ -81,7 +67,7 @@ std::string ValueOf(const std::vector<std::string>& Pairs, std::string_view Key)
     for (const std::string& Pair : Pairs) {
         const std::size_t Equals = Pair.find('=');
         if (Equals != std::string::npos &&
-            SameTextIgnoringCase<char>(std::string_view(Pair).substr(0, Equals), Key))
+            SameIgnoringAsciiCase<char>(std::string_view(Pair).substr(0, Equals), Key))
             return Pair.substr(Equals + 1);
     }
     return {};

@@ -59,9 +59,8 @@ TSongInfo ScanDecodedText(std::string_view Text)
 TSongInfo ScanSongInfo(std::string_view FileContent)
 {
     // Most files are UTF-8 with or without a mark: scan them in place.
-    if (FileContent.substr(0, 2) == "\xFF\xFE" || FileContent.substr(0, 2) == "\xFE\xFF")
+    const TByteOrderMark Mark = ByteOrderMarkOf(FileContent);
+    if (Mark.Encoding != TTextEncoding::Utf8)
         return ScanDecodedText(DecodeTextFileContent(FileContent));
-    if (FileContent.substr(0, 3) == "\xEF\xBB\xBF")
-        FileContent.remove_prefix(3);
-    return ScanDecodedText(FileContent);
+    return ScanDecodedText(FileContent.substr(Mark.Length));
 }

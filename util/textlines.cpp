@@ -23,15 +23,30 @@ bool StartsWith(std::string_view Text, std::string_view Prefix)
 
 } // namespace
 
-std::string DecodeTextFileContent(std::string_view Content)
+TByteOrderMark ByteOrderMarkOf(std::string_view Content)
 {
     if (StartsWith(Content, "\xFF\xFE"))
-        return Utf16ToUtf8(Content.substr(2), false);
+        return {TTextEncoding::Utf16LittleEndian, 2};
     if (StartsWith(Content, "\xFE\xFF"))
-        return Utf16ToUtf8(Content.substr(2), true);
+        return {TTextEncoding::Utf16BigEndian, 2};
     if (StartsWith(Content, "\xEF\xBB\xBF"))
-        return std::string(Content.substr(3));
-    return std::string(Content);
+        return {TTextEncoding::Utf8, 3};
+    return {};
+}
+
+std::string DecodeTextFileContent(std::string_view Content)
+{
+    const TByteOrderMark Mark = ByteOrderMarkOf(Content);
+    const std::string_view Text = Content.substr(Mark.Length);
+    switch (Mark.Encoding) {
+    case TTextEncoding::Utf16LittleEndian:
+        return Utf16ToUtf8(Text, false);
+    case TTextEncoding::Utf16BigEndian:
+        return Utf16ToUtf8(Text, true);
+    case TTextEncoding::Utf8:
+        break;
+    }
+    return std::string(Text);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view Text)

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Text file content as the program reads it: a byte-order mark selects the
-// encoding (UTF-16 LE, UTF-16 BE, UTF-8, tested in that order) and is dropped;
-// UTF-16 becomes UTF-8. Content without a mark is taken as UTF-8 bytes unchanged.
+// The encoding a text file's byte-order mark names, and the mark's length.
+// The marks are tested in this order: FF FE (UTF-16 little-endian), FE FF
+// (UTF-16 big-endian), EF BB BF (UTF-8). Content without a mark is UTF-8 bytes.
+enum class TTextEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+struct TByteOrderMark {
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    std::size_t Length = 0;
+};
+TByteOrderMark ByteOrderMarkOf(std::string_view Content);
+
+// Text file content as the program reads it: the byte-order mark selects the
+// encoding and is dropped; UTF-16 becomes UTF-8.
 std::string DecodeTextFileContent(std::string_view Content);
 
 // Calls Visit(line) for each line of Text. Lines break at CR LF, a lone CR and

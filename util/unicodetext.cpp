@@ -2,6 +2,11 @@
 
 namespace {
 
+bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
+
+} // namespace
+
 void AppendUtf8(std::string& Text, char32_t CodePoint)
 {
     if (CodePoint < 0x80) {
@@ -20,11 +25,6 @@ void AppendUtf8(std::string& Text, char32_t CodePoint)
         Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
     }
 }
-
-bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
-
-} // namespace
 
 std::string Utf8FromUtf16(std::u16string_view Text)
 {

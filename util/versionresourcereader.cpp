@@ -1,14 +1,17 @@
 #include "versionresourcereader.h"
 
+#include "asciicase.h"
+#include "versionresourcelayout.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace {
 
-constexpr std::size_t HeaderSize = 6;
-constexpr std::size_t FixedInfoSize = 52;
-constexpr std::uint32_t FixedInfoSignature = 0xFEEF04BD;
-constexpr std::uint16_t TextType = 1;
+using VersionResourceLayout::FixedInfoSignature;
+using VersionResourceLayout::FixedInfoSize;
+using VersionResourceLayout::HeaderSize;
+using VersionResourceLayout::TextType;
 
 // One block: its header, its key and where its value and children lie.
 // Offsets count from the start of the resource, whose alignment the
@@ -49,18 +52,6 @@ std::size_t AlignedTo32Bits(std::size_t Offset)
     return (Offset + 3) & ~std::size_t{3};
 }
 
-bool SameKey(std::u16string_view Left, std::u16string_view Right)
-{
-    if (Left.size() != Right.size())
-        return false;
-    const auto Fold = [](char16_t Unit) {
-        return (Unit >= u'A' && Unit <= u'Z') ? static_cast<char16_t>(Unit + (u'a' - u'A')) : Unit;
-    };
-    for (std::size_t Index = 0; Index < Left.size(); ++Index)
-        if (Fold(Left[Index]) != Fold(Right[Index]))
-            return false;
-    return true;
-}
 
 std::uint16_t TVersionResourceReader::Word(std::size_t At) const
 {
@@ -167,7 +158,7 @@ void TVersionResourceReader::ReadStringFileInfo(const TBlock& Block, TVersionSto
 void TVersionResourceReader::ReadVarFileInfo(const TBlock& Block, TVersionStore& Store) const
 {
     ForEachChild(Block, [&](const TBlock& Var) {
-        if (!SameKey(Var.Key, u"Translation") || Var.ValueStart > Var.End)
+        if (!SameIgnoringAsciiCase<char16_t>(Var.Key, u"Translation") || Var.ValueStart > Var.End)
             return;
         const std::size_t Available = Var.End - Var.ValueStart;
         const std::size_t ValueBytes = Var.ValueLength < Available ? Var.ValueLength : Available;
@@ -179,14 +170,14 @@ void TVersionResourceReader::ReadVarFileInfo(const TBlock& Block, TVersionStore&
 std::optional<TVersionStore> TVersionResourceReader::Read() const
 {
     const std::optional<TBlock> Root = BlockAt(0, Bytes_.size());
-    if (!Root || !SameKey(Root->Key, u"VS_VERSION_INFO"))
+    if (!Root || !SameIgnoringAsciiCase<char16_t>(Root->Key, u"VS_VERSION_INFO"))
         return std::nullopt;
     TVersionStore Store;
     Store.Fixed = FixedInfo(*Root);
     ForEachChild(*Root, [&](const TBlock& Child) {
-        if (SameKey(Child.Key, u"StringFileInfo"))
+        if (SameIgnoringAsciiCase<char16_t>(Child.Key, u"StringFileInfo"))
             ReadStringFileInfo(Child, Store);
-        else if (SameKey(Child.Key, u"VarFileInfo"))
+        else if (SameIgnoringAsciiCase<char16_t>(Child.Key, u"VarFileInfo"))
             ReadVarFileInfo(Child, Store);
     });
     return Store;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versionresourcelayout.h"
 #include "versionstore.h"
 
 #include <cstddef>
@@ -17,10 +18,10 @@ constexpr std::vector<std::uint8_t> WriteVersionResource(const TVersionStore& St
 
 namespace VersionResourceWriting {
 
-constexpr std::uint16_t BinaryType = 0;
-constexpr std::uint16_t TextType = 1;
-constexpr std::uint32_t FixedInfoSignature = 0xFEEF04BD;
-constexpr std::uint16_t FixedInfoSize = 52;
+using VersionResourceLayout::BinaryType;
+using VersionResourceLayout::FixedInfoSignature;
+using VersionResourceLayout::FixedInfoSize;
+using VersionResourceLayout::TextType;
 
 constexpr void PutWord(std::vector<std::uint8_t>& Out, std::uint16_t Word)
 {

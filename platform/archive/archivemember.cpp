@@ -1,5 +1,7 @@
 #include "archivemember.h"
 
+#include "asciicase.h"
+
 #include <zip.h>
 
 #include <cstdint>
@@ -23,7 +25,7 @@ char FoldNameByte(char Byte)
 {
     if (Byte == '\\')
         return '/';
-    return (Byte >= 'A' && Byte <= 'Z') ? static_cast<char>(Byte + ('a' - 'A')) : Byte;
+    return AsciiSmall(Byte);
 }
 
 bool NameMatches(std::string_view StoredName, std::string_view MemberName)

@@ -1,7 +1,9 @@
 #include "foldersource.h"
 
+#include "asciicase.h"
 #include "mountinfo.h"
 #include "renamefile_posix.h"
+#include "unicodetext.h"
 
 #include <clocale>
 #include <fcntl.h>
@@ -28,20 +30,6 @@ locale_t Utf8Locale()
         return locale_t{};
     }();
     return Locale;
-}
-
-void AppendUtf8(std::string& Text, char32_t CodePoint)
-{
-    if (CodePoint < 0x80) {
-        Text += static_cast<char>(CodePoint);
-    } else if (CodePoint < 0x800) {
-        Text += static_cast<char>(0xC0 | (CodePoint >> 6));
-        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
-    } else {
-        Text += static_cast<char>(0xE0 | (CodePoint >> 12));
-        Text += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
-    }
 }
 
 // The code point of the two- or three-byte sequence at Text[Index], that is
@@ -157,12 +145,8 @@ std::string WindowsDriveOf(const std::string& Folder, dev_t Device)
 std::string WithLetterCaseSwapped(std::string_view Name)
 {
     std::string Swapped(Name);
-    for (char& Character : Swapped) {
-        if (Character >= 'a' && Character <= 'z')
-            Character = static_cast<char>(Character - 'a' + 'A');
-        else if (Character >= 'A' && Character <= 'Z')
-            Character = static_cast<char>(Character - 'A' + 'a');
-    }
+    for (char& Character : Swapped)
+        Character = Character == AsciiSmall(Character) ? AsciiCapital(Character) : AsciiSmall(Character);
     return Swapped;
 }
 
@@ -192,7 +176,7 @@ std::string UpperCasedName(std::string_view Utf8Name)
     for (std::size_t Index = 0; Index < Utf8Name.size();) {
         const char Character = Utf8Name[Index];
         if (static_cast<unsigned char>(Character) < 0x80) {
-            Upper += Character >= 'a' && Character <= 'z' ? static_cast<char>(Character - 'a' + 'A') : Character;
+            Upper += AsciiCapital(Character);
             ++Index;
             continue;
         }

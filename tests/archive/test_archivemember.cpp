@@ -37,9 +37,9 @@ TWritePackage Raw(std::vector<TRawMember> Members)
     return [Members = std::move(Members)](const std::string& Path) { WriteTestFile(Path, RawZip(Members)); };
 }
 
-TWritePackage Libzip(std::vector<TTestMember> Members)
+TWritePackage Libzip(std::vector<TZipMember> Members)
 {
-    return [Members = std::move(Members)](const std::string& Path) { WriteTestZip(Path, Members); };
+    return [Members = std::move(Members)](const std::string& Path) { WriteZip(Path, Members); };
 }
 
 std::string StatusName(TMemberReadStatus Status)

@@ -90,10 +90,10 @@ protected:
     TScopedEnvironment Temp{"TEMP", Folder.File("temp")};
     Platform::TScratchFolder Scratch;
 
-    std::string Package(const std::vector<TTestMember>& Members)
+    std::string Package(const std::vector<TZipMember>& Members)
     {
         const std::string Path = Folder.File("1a2b.zip");
-        WriteTestZip(Path, Members);
+        WriteZip(Path, Members);
         return Path;
     }
 
@@ -191,7 +191,7 @@ TEST_F(SongPackageScratch, PathsBeyondAscii)
     TScopedEnvironment Unicode{"TEMP", Folder.File("T\xC3\xA9mp \xE6\x9B\xB2")};
     Platform::TScratchFolder Elsewhere;
     const std::string Path = Folder.File("Nuit \xC3\xA9t\xC3\xA9 \xF0\x9F\x8C\x99.zip");
-    WriteTestZip(Path, {{"info.dat", Ascii(WorkedExample)}});
+    WriteZip(Path, {{"info.dat", Ascii(WorkedExample)}});
     EXPECT_EQ(ReadSongPackage(Path, Elsewhere), NightDrive);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include "windows/widetext.h"
+
 #include <windows.h>
 #endif
 
@@ -25,40 +27,22 @@ private:
 #ifdef _WIN32
     // The wide-character calls, as the program's own: the C runtime's narrow
     // ones go through the ANSI code page and cannot hold an empty value.
-    static std::wstring Wide(const std::string& Utf8)
-    {
-        const int Size = ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
-        std::wstring Result(static_cast<std::size_t>(Size), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), Result.data(), Size);
-        return Result;
-    }
-
-    static std::string Utf8(const std::wstring& Wide)
-    {
-        const int Size = ::WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), nullptr, 0,
-                                               nullptr, nullptr);
-        std::string Result(static_cast<std::size_t>(Size), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), Result.data(), Size, nullptr,
-                              nullptr);
-        return Result;
-    }
-
     std::optional<std::string> Get() const
     {
-        const std::wstring WideName = Wide(Name_);
+        const std::wstring WideName = Platform::WideFromUtf8(Name_);
         ::SetLastError(ERROR_SUCCESS);
         const DWORD Size = ::GetEnvironmentVariableW(WideName.c_str(), nullptr, 0);
         if (Size == 0)
             return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>("");
         std::wstring Value(Size, L'\0');
         Value.resize(::GetEnvironmentVariableW(WideName.c_str(), Value.data(), Size));
-        return Utf8(Value);
+        return Platform::Utf8FromWide(Value);
     }
 
     void Set(const std::optional<std::string>& Value)
     {
-        const std::wstring WideName = Wide(Name_);
-        ::SetEnvironmentVariableW(WideName.c_str(), Value ? Wide(*Value).c_str() : nullptr);
+        const std::wstring WideName = Platform::WideFromUtf8(Name_);
+        ::SetEnvironmentVariableW(WideName.c_str(), Value ? Platform::WideFromUtf8(*Value).c_str() : nullptr);
     }
 #else
     std::optional<std::string> Get() const

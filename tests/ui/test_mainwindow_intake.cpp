@@ -234,9 +234,9 @@ private slots:
     {
         TFormFixture Fixture;
         const std::string NoInfo = Fixture.Files.File("noinfo.zip");
-        WriteTestZip(NoInfo, {{"song.egg", "x"}});
+        WriteZip(NoInfo, {{"song.egg", "x"}});
         const std::string Nested = Fixture.Files.File("nested.zip");
-        WriteTestZip(Nested, {{"Song/info.dat", TestInfoDat("N", "N", "N", {})}});
+        WriteZip(Nested, {{"Song/info.dat", TestInfoDat("N", "N", "N", {})}});
         const std::string Picture = Fixture.Files.File("cover.png");
         WriteTestFile(Picture, "\x89PNG\r\n\x1a\n");
         const std::string Broken = Fixture.Files.File("broken.zip");

@@ -15,6 +15,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "windows/widetext.h"
+
 #include <cwchar>
 
 #include <windows.h>
@@ -521,14 +523,6 @@ TEST(OwnVersionDetails, GiveTheWindowCaption)
 }
 
 #ifdef _WIN32
-std::string Utf8FromSystem(const wchar_t* Text, std::size_t Length)
-{
-    const int Size = ::WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), nullptr, 0, nullptr, nullptr);
-    std::string Utf8(static_cast<std::size_t>(Size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), Utf8.data(), Size, nullptr, nullptr);
-    return Utf8;
-}
-
 // The system's own reading of this executable's version resource, as the
 // file's properties show it, against the program's reading.
 TEST(OwnVersionDetails, AgreeWithTheSystemsReading)
@@ -568,8 +562,8 @@ TEST(OwnVersionDetails, AgreeWithTheSystemsReading)
     for (const auto& Text : Texts) {
         const std::wstring Path = std::wstring(L"\\StringFileInfo\\") + Table + L"\\" + Text.Key;
         const auto* Value = static_cast<const wchar_t*>(Query(Path, Length));
-        const std::string SystemValue = Value ? Utf8FromSystem(Value, ::wcsnlen(Value, Length)) : std::string();
-        EXPECT_EQ(Text.Value, SystemValue) << Utf8FromSystem(Path.data(), Path.size());
+        const std::string SystemValue = Value ? Platform::Utf8FromWide(std::wstring_view(Value, ::wcsnlen(Value, Length))) : std::string();
+        EXPECT_EQ(Text.Value, SystemValue) << Platform::Utf8FromWide(Path);
     }
 }
 #endif

@@ -25,7 +25,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "foldersource.h"
+#include "fatruledfolders.h"
 #include "kernelvfatcalls.h"
 #include "posix/renamefile_posix.h"
 #include "renamebatch.h"
@@ -420,34 +420,11 @@ TEST_F(KernelVfat, TheLetterCaseOfTheFilesOwnNameChanges)
     EXPECT_EQ(ReadTestFile(Folder.File("Night Drive.zip")), "the package");
 }
 
-// The folder's file system as Linux would report a kernel FAT mount.
-class TFatFolders final : public TFolderSource {
-public:
-    TFolderState& Folder(const std::string& Utf8Folder) override
-    {
-        TFolderState& State = Real_.Folder(Utf8Folder);
-        if (!State.Rules.WindowsNames) {
-            State.Rules = {true, "FAT"};
-            State.IgnoresCase = true;
-            std::unordered_map<std::string, std::string> Names;
-            for (auto& [Key, Name] : State.NamesByKey)
-                Names.emplace(UpperCased(Name), Name);
-            State.NamesByKey = std::move(Names);
-        }
-        return State;
-    }
-    void Forget() override { Real_.Forget(); }
-    std::string UpperCased(std::string_view Name) const override { return Platform::UpperCasedName(Name); }
-
-private:
-    Platform::TSystemFolderSource Real_;
-};
-
 // vfat would make "Title" of "Title.": the file would not get the name its row shows.
 TEST_F(KernelVfat, ANameTheDriveWouldChangeIsRefusedBeforeItIsAsked)
 {
     WriteTestFile(Folder.File("1a2f.zip"), "the package");
-    TFatFolders Folders;
+    TFatRuledFolders Folders;
     const Platform::TRenameFunction RenameOnVfat = [this](const std::string& Source, const std::string& Target) {
         return Platform::RenameFileNoReplace(Source, Target, Vfat);
     };
