@@ -1,5 +1,5 @@
-#include "handlerguard.h"
-#include "mainunit.h"
+#include "ui/handlerguard.h"
+#include "ui/mainunit.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "benchcorpus.h"
+#include "bench/benchcorpus.h"
 
-#include "benchpackage.h"
-#include "filesystem.h"
-#include "zipwriter.h"
+#include "bench/benchpackage.h"
+#include "platform/filesystem.h"
+#include "tests/support/zipwriter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "benchoptions.h"
+#include "bench/benchoptions.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "benchpackage.h"
+#include "bench/benchpackage.h"
 
-#include "benchrandom.h"
+#include "bench/benchrandom.h"
 
 #include <algorithm>
 #include <cstdio>

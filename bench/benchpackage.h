@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zipwriter.h"
+#include "tests/support/zipwriter.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "benchrenamemarks.h"
+#include "bench/benchrenamemarks.h"
 
-#include "fatruledfolders.h"
-#include "filelistview.h"
-#include "mainunit.h"
-#include "renamemarks.h"
+#include "tests/support/fatruledfolders.h"
+#include "ui/filelistview.h"
+#include "ui/mainunit.h"
+#include "util/renamemarks.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

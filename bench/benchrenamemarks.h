@@ -1,6 +1,6 @@
 #pragma once
 
-#include "benchfigures.h"
+#include "bench/benchfigures.h"
 
 class TVorskForm;
 

@@ -1,4 +1,4 @@
-#include "eventloopwatch.h"
+#include "bench/eventloopwatch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pagecache.h"
+#include "bench/pagecache.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "benchcorpus.h"
-#include "benchfigures.h"
-#include "benchoptions.h"
-#include "benchsession.h"
-#include "mainunit.h"
+#include "bench/benchcorpus.h"
+#include "bench/benchfigures.h"
+#include "bench/benchoptions.h"
+#include "bench/benchsession.h"
+#include "ui/mainunit.h"
 
 #include <QApplication>
 

@@ -1,9 +1,8 @@
 # Turns the version details into
 # - VORSK_RESOURCE_SCRIPT: the Windows resource script with the version
 #   resource, the icon group "MAINICON" and the manifest;
-# - vorsk_versiondata: the library behind OwnVersionResource(). On Windows it
-#   reads the executable's version resource; elsewhere it holds the same
-#   VS_VERSIONINFO bytes, written at compile time from a generated source.
+# - the values that platform/versiondata turns into the library behind
+#   OwnVersionResource() (VORSK_CPP_STRING_VALUES and the numbers).
 # Needs cmake/VersionDetails.cmake first.
 
 set(VORSK_FILE_VERSION
@@ -42,14 +41,7 @@ configure_file("${PROJECT_SOURCE_DIR}/resources/VorskRenamer.rc.in" "${VORSK_RES
 
 if(WIN32)
   enable_language(RC)
-  add_library(vorsk_versiondata STATIC
-    "${PROJECT_SOURCE_DIR}/platform/windows/versionresource_windows.cpp")
-else()
-  configure_file("${PROJECT_SOURCE_DIR}/resources/ownversionresource.cpp.in"
-    "${PROJECT_BINARY_DIR}/generated/ownversionresource.cpp" @ONLY)
-  add_library(vorsk_versiondata STATIC "${PROJECT_BINARY_DIR}/generated/ownversionresource.cpp")
 endif()
-target_include_directories(vorsk_versiondata PRIVATE "${PROJECT_SOURCE_DIR}/util")
 
 # The version for code that checks it, the tests.
 add_library(vorsk_version_definitions INTERFACE)

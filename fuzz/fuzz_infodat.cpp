@@ -2,8 +2,8 @@
 // step literally: decode, split into lines, join with CR LF, cut at "," and
 // split, join, cut at "{" and split, then test the keys line by line.
 
-#include "brelt_strutils.h"
-#include "songinfo.h"
+#include "util/brelt_strutils.h"
+#include "util/songinfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // 8 bytes (bit 1) or 1 byte; then the occurrence number, signed, little
 // endian; then SubStr, a 0 byte, and Source.
 
-#include "brelt_strutils.h"
+#include "util/brelt_strutils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // have changed, and the row must be the scan of the member that the archive
 // reader sees.
 
-#include "archivemember.h"
-#include "fileerror.h"
-#include "scratchfolder.h"
-#include "songinfo.h"
-#include "songpackagereader.h"
+#include "platform/archive/archivemember.h"
+#include "platform/archive/songpackagereader.h"
+#include "platform/fileerror.h"
+#include "platform/scratchfolder.h"
+#include "util/songinfo.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "foldersource.h"
+#include "platform/foldersource.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renameplan.h"
+#include "util/renameplan.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "packagereadpool.h"
+#include "platform/packagereadpool.h"
 
-#include "threadpriority.h"
+#include "platform/threadpriority.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "songinfo.h"
+#include "util/songinfo.h"
 
 #include <condition_variable>
 #include <cstddef>

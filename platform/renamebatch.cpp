@@ -1,6 +1,6 @@
-#include "renamebatch.h"
+#include "platform/renamebatch.h"
 
-#include "pathparts.h"
+#include "util/pathparts.h"
 
 namespace Platform {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "renamefile.h"
-#include "renameplan.h"
-#include "renamereport.h"
+#include "platform/renamefile.h"
+#include "util/renameplan.h"
+#include "util/renamereport.h"
 
 #include <cstdint>
 #include <functional>

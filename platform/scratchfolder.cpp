@@ -1,6 +1,6 @@
-#include "scratchfolder.h"
+#include "platform/scratchfolder.h"
 
-#include "filesystem.h"
+#include "platform/filesystem.h"
 
 #include <filesystem>
 #include <mutex>

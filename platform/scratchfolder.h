@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filesystem.h"
+#include "platform/filesystem.h"
 
 #include <cstdint>
 #include <shared_mutex>

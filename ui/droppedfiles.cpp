@@ -1,6 +1,6 @@
-#include "droppedfiles.h"
+#include "ui/droppedfiles.h"
 
-#include "utf8text.h"
+#include "ui/utf8text.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "dropprogress.h"
+#include "ui/dropprogress.h"
 
-#include "pathparts.h"
-#include "utf8text.h"
+#include "ui/utf8text.h"
+#include "util/pathparts.h"
 
 #include <QProgressBar>
 #include <QProgressDialog>

@@ -1,8 +1,8 @@
-#include "filelistmodel.h"
+#include "ui/filelistmodel.h"
 
-#include "foldersource.h"
-#include "renamereport.h"
-#include "utf8text.h"
+#include "platform/foldersource.h"
+#include "ui/utf8text.h"
+#include "util/renamereport.h"
 
 #include <QApplication>
 #include <QIcon>

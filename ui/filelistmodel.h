@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelistrow.h"
-#include "renamemarks.h"
+#include "util/filelistrow.h"
+#include "util/renamemarks.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "filelistview.h"
+#include "ui/filelistview.h"
 
-#include "handlerguard.h"
-#include "utf8text.h"
+#include "ui/handlerguard.h"
+#include "ui/utf8text.h"
 
 #include <QCollator>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelistmodel.h"
+#include "ui/filelistmodel.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeView>

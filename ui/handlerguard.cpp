@@ -1,8 +1,8 @@
-#include "handlerguard.h"
+#include "ui/handlerguard.h"
 
-#include "errordialogtext.h"
-#include "messagedialog.h"
-#include "utf8text.h"
+#include "ui/messagedialog.h"
+#include "ui/utf8text.h"
+#include "util/errordialogtext.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "filelistrow.h"
-#include "packagereadpool.h"
-#include "scratchfolder.h"
-#include "songinfo.h"
+#include "platform/packagereadpool.h"
+#include "platform/scratchfolder.h"
+#include "util/filelistrow.h"
+#include "util/songinfo.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

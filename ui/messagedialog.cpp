@@ -1,4 +1,4 @@
-#include "messagedialog.h"
+#include "ui/messagedialog.h"
 
 #include <QPushButton>
 

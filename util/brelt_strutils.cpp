@@ -1,6 +1,6 @@
-#include "brelt_strutils.h"
+#include "util/brelt_strutils.h"
 
-#include "asciicase.h"
+#include "util/asciicase.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "brelt_versioninfo.h"
+#include "util/brelt_versioninfo.h"
 
-#include "asciicase.h"
-#include "versionresource.h"
-#include "versionresourcereader.h"
-#include "unicodetext.h"
+#include "util/asciicase.h"
+#include "util/unicodetext.h"
+#include "util/versionresource.h"
+#include "util/versionresourcereader.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "errordialogtext.h"
+#include "util/errordialogtext.h"
 
 std::string ErrorDialogText(std::string_view Message)
 {

@@ -1,4 +1,4 @@
-#include "newfilename.h"
+#include "util/newfilename.h"
 
 std::string FileNameExtension(std::string_view Caption)
 {

@@ -1,4 +1,4 @@
-#include "pathparts.h"
+#include "util/pathparts.h"
 
 namespace {
 

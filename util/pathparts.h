@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pathstyle.h"
+#include "util/pathstyle.h"
 
 #include <string>
 #include <string_view>

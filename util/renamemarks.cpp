@@ -1,4 +1,4 @@
-#include "renamemarks.h"
+#include "util/renamemarks.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelistrow.h"
-#include "renameplan.h"
+#include "util/filelistrow.h"
+#include "util/renameplan.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "renameplan.h"
+#include "util/renameplan.h"
 
-#include "pathparts.h"
+#include "util/pathparts.h"
 
 std::string NameKey(std::string_view Name, const TFolderState& Folder, const TFolderSource& Folders)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filenamerules.h"
+#include "util/filenamerules.h"
 
 #include <string>
 #include <string_view>

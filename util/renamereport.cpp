@@ -1,4 +1,4 @@
-#include "renamereport.h"
+#include "util/renamereport.h"
 
 std::string RenameCountMessage(int RenameCounter)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filenamerules.h"
-#include "renameplan.h"
+#include "util/filenamerules.h"
+#include "util/renameplan.h"
 
 #include <string>
 #include <string_view>

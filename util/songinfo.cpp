@@ -1,7 +1,7 @@
-#include "songinfo.h"
+#include "util/songinfo.h"
 
-#include "brelt_strutils.h"
-#include "textlines.h"
+#include "util/brelt_strutils.h"
+#include "util/textlines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "textlines.h"
+#include "util/textlines.h"
 
-#include "unicodetext.h"
+#include "util/unicodetext.h"
 
 namespace {
 

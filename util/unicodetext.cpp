@@ -1,4 +1,4 @@
-#include "unicodetext.h"
+#include "util/unicodetext.h"
 
 namespace {
 

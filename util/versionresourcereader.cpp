@@ -1,7 +1,7 @@
-#include "versionresourcereader.h"
+#include "util/versionresourcereader.h"
 
-#include "asciicase.h"
-#include "versionresourcelayout.h"
+#include "util/asciicase.h"
+#include "util/versionresourcelayout.h"
 
 #include <cstddef>
 #include <string_view>

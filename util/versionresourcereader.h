@@ -1,6 +1,6 @@
 #pragma once
 
-#include "versionstore.h"
+#include "util/versionstore.h"
 
 #include <cstdint>
 #include <optional>

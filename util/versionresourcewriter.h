@@ -1,7 +1,7 @@
 #pragma once
 
-#include "versionresourcelayout.h"
-#include "versionstore.h"
+#include "util/versionresourcelayout.h"
+#include "util/versionstore.h"
 
 #include <cstddef>
 #include <cstdint>

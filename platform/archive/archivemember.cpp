@@ -1,6 +1,6 @@
-#include "archivemember.h"
+#include "platform/archive/archivemember.h"
 
-#include "asciicase.h"
+#include "util/asciicase.h"
 
 #include <zip.h>
 

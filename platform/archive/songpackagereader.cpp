@@ -1,9 +1,9 @@
-#include "songpackagereader.h"
+#include "platform/archive/songpackagereader.h"
 
-#include "archivemember.h"
-#include "fileerror.h"
-#include "filesystem.h"
-#include "scratchfolder.h"
+#include "platform/archive/archivemember.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+#include "platform/scratchfolder.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
-#include "filesystem.h"
-#include "posix/filesystem_posix.h"
+#include "platform/filesystem.h"
+#include "platform/posix/filesystem_posix.h"
 
-#include "fileerror.h"
+#include "platform/fileerror.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "foldersource.h"
+#include "platform/foldersource.h"
 
-#include "asciicase.h"
-#include "mountinfo.h"
-#include "renamefile_posix.h"
-#include "unicodetext.h"
+#include "platform/posix/mountinfo.h"
+#include "platform/posix/renamefile_posix.h"
+#include "util/asciicase.h"
+#include "util/unicodetext.h"
 
 #include <clocale>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "mountinfo.h"
+#include "platform/posix/mountinfo.h"
 
 #include <charconv>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "renamefile_posix.h"
+#include "platform/posix/renamefile_posix.h"
 
-#include "foldersource.h"
-#include "pathparts.h"
+#include "platform/foldersource.h"
+#include "util/pathparts.h"
 
 #include <cerrno>
 #include <cstring>

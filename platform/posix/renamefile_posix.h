@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renamefile.h"
+#include "platform/renamefile.h"
 
 #include <string>
 #include <vector>

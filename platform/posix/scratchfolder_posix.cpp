@@ -1,8 +1,8 @@
-#include "scratchfolder.h"
+#include "platform/scratchfolder.h"
 
-#include "fileerror.h"
-#include "filesystem.h"
-#include "posix/filesystem_posix.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+#include "platform/posix/filesystem_posix.h"
 
 #include <cerrno>
 #include <cstring>

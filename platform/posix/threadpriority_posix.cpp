@@ -1,4 +1,4 @@
-#include "threadpriority.h"
+#include "platform/threadpriority.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

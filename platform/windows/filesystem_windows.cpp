@@ -1,8 +1,8 @@
-#include "filesystem.h"
+#include "platform/filesystem.h"
 
-#include "fileerror.h"
-#include "owneronlyaccess.h"
-#include "widetext.h"
+#include "platform/fileerror.h"
+#include "platform/windows/owneronlyaccess.h"
+#include "platform/windows/widetext.h"
 
 #include <algorithm>
 

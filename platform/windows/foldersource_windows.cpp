@@ -1,6 +1,6 @@
-#include "foldersource.h"
+#include "platform/foldersource.h"
 
-#include "widetext.h"
+#include "platform/windows/widetext.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "owneronlyaccess.h"
+#include "platform/windows/owneronlyaccess.h"
 
 #include <sddl.h>
 

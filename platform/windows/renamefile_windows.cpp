@@ -1,6 +1,6 @@
-#include "renamefile.h"
+#include "platform/renamefile.h"
 
-#include "widetext.h"
+#include "platform/windows/widetext.h"
 
 namespace Platform {
 

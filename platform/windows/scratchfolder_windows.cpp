@@ -1,9 +1,9 @@
-#include "scratchfolder.h"
+#include "platform/scratchfolder.h"
 
-#include "fileerror.h"
-#include "filesystem.h"
-#include "owneronlyaccess.h"
-#include "widetext.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+#include "platform/windows/owneronlyaccess.h"
+#include "platform/windows/widetext.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "widetext.h"
+#include "platform/windows/widetext.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "inflatemeter.h"
+#include "tests/archive/inflatemeter.h"
 
 #include <atomic>
 

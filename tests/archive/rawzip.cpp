@@ -1,4 +1,4 @@
-#include "rawzip.h"
+#include "tests/archive/rawzip.h"
 
 #include <zlib.h>
 

@@ -1,12 +1,12 @@
-#include "archivemember.h"
-#include "cannotrun.h"
-#include "inflatemeter.h"
-#include "rawzip.h"
-#include "scopedenvironment.h"
-#include "scratchfolder.h"
-#include "songpackagereader.h"
-#include "testfolder.h"
-#include "testzip.h"
+#include "platform/archive/archivemember.h"
+#include "platform/archive/songpackagereader.h"
+#include "platform/scratchfolder.h"
+#include "tests/archive/inflatemeter.h"
+#include "tests/archive/rawzip.h"
+#include "tests/support/cannotrun.h"
+#include "tests/support/scopedenvironment.h"
+#include "tests/support/testfolder.h"
+#include "tests/support/testzip.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

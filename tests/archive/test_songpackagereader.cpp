@@ -1,13 +1,13 @@
-#include "songpackagereader.h"
+#include "platform/archive/songpackagereader.h"
 
-#include "cannotrun.h"
-#include "fileerror.h"
-#include "filesystem.h"
-#include "rawzip.h"
-#include "scopedenvironment.h"
-#include "scratchfolder.h"
-#include "testfolder.h"
-#include "testzip.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+#include "platform/scratchfolder.h"
+#include "tests/archive/rawzip.h"
+#include "tests/support/cannotrun.h"
+#include "tests/support/scopedenvironment.h"
+#include "tests/support/testfolder.h"
+#include "tests/support/testzip.h"
 
 #include <gtest/gtest.h>
 #if defined(__linux__)

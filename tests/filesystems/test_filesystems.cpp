@@ -2,12 +2,12 @@
 // own: USB sticks and SD cards (FAT32, exFAT) and a partition shared with
 // Windows (NTFS), each a real image mounted through its FUSE driver.
 
-#include "foldersource.h"
-#include "mountedimage.h"
-#include "renamebatch.h"
-#include "renamefile.h"
-#include "renamemarks.h"
-#include "testfolder.h"
+#include "platform/foldersource.h"
+#include "platform/renamebatch.h"
+#include "platform/renamefile.h"
+#include "tests/support/mountedimage.h"
+#include "tests/support/testfolder.h"
+#include "util/renamemarks.h"
 
 #include <gtest/gtest.h>
 

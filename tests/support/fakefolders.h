@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pathstyle.h"
-#include "renameplan.h"
+#include "util/pathstyle.h"
+#include "util/renameplan.h"
 
 #include <map>
 #include <string>

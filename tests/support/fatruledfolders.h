@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foldersource.h"
-#include "renameplan.h"
+#include "platform/foldersource.h"
+#include "util/renameplan.h"
 
 #include <string>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #ifndef _WIN32
 
-#include "pathparts.h"
-#include "posix/renamefile_posix.h"
+#include "platform/posix/renamefile_posix.h"
+#include "util/pathparts.h"
 
 #include <cerrno>
 #include <optional>

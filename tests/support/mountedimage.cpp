@@ -1,4 +1,4 @@
-#include "mountedimage.h"
+#include "tests/support/mountedimage.h"
 
 #include <cerrno>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include "windows/widetext.h"
+#include "platform/windows/widetext.h"
 
 #include <windows.h>
 #endif

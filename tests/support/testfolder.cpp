@@ -1,6 +1,6 @@
-#include "testfolder.h"
+#include "tests/support/testfolder.h"
 
-#include "filesystem.h"
+#include "platform/filesystem.h"
 
 #include <fstream>
 #include <random>

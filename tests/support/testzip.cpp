@@ -1,4 +1,4 @@
-#include "testzip.h"
+#include "tests/support/testzip.h"
 
 void WriteTestPackage(const std::string& Utf8Path, const std::string& InfoDat)
 {

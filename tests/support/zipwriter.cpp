@@ -1,4 +1,4 @@
-#include "zipwriter.h"
+#include "tests/support/zipwriter.h"
 
 #include <zip.h>
 

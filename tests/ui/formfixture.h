@@ -1,12 +1,12 @@
 #pragma once
 
-#include "filelistview.h"
-#include "filesystem.h"
-#include "handlerguard.h"
-#include "mainunit.h"
-#include "messagedialog.h"
-#include "testfolder.h"
-#include "testzip.h"
+#include "platform/filesystem.h"
+#include "tests/support/testfolder.h"
+#include "tests/support/testzip.h"
+#include "ui/filelistview.h"
+#include "ui/handlerguard.h"
+#include "ui/mainunit.h"
+#include "ui/messagedialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

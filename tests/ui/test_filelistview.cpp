@@ -1,4 +1,4 @@
-#include "filelistview.h"
+#include "ui/filelistview.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "formfixture.h"
+#include "tests/ui/formfixture.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "brelt_strutils.h"
+#include "util/brelt_strutils.h"
 
 #include <gtest/gtest.h>
 

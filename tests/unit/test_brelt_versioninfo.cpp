@@ -1,9 +1,9 @@
-#include "brelt_versioninfo.h"
-#include "cannotrun.h"
-#include "testfolder.h"
-#include "versionresource.h"
-#include "versionresourcereader.h"
-#include "versionresourcewriter.h"
+#include "tests/support/cannotrun.h"
+#include "tests/support/testfolder.h"
+#include "util/brelt_versioninfo.h"
+#include "util/versionresource.h"
+#include "util/versionresourcereader.h"
+#include "util/versionresourcewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "windows/widetext.h"
+#include "platform/windows/widetext.h"
 
 #include <cwchar>
 

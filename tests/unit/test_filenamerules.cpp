@@ -1,4 +1,4 @@
-#include "filenamerules.h"
+#include "util/filenamerules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "filesystem.h"
+#include "platform/filesystem.h"
 
-#include "fileerror.h"
-#include "scopedenvironment.h"
-#include "systemview.h"
-#include "testfolder.h"
+#include "platform/fileerror.h"
+#include "tests/support/scopedenvironment.h"
+#include "tests/support/systemview.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 

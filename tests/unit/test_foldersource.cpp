@@ -1,14 +1,14 @@
-#include "foldersource.h"
+#include "platform/foldersource.h"
 
-#include "filesystem.h"
-#include "testfolder.h"
+#include "platform/filesystem.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #ifndef _WIN32
-#include "posix/mountinfo.h"
+#include "platform/posix/mountinfo.h"
 #endif
 
 namespace {

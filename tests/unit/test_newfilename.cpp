@@ -1,4 +1,4 @@
-#include "newfilename.h"
+#include "util/newfilename.h"
 
 #include <gtest/gtest.h>
 

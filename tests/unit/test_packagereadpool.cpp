@@ -1,4 +1,4 @@
-#include "packagereadpool.h"
+#include "platform/packagereadpool.h"
 
 #include <gtest/gtest.h>
 

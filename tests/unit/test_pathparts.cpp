@@ -1,11 +1,11 @@
-#include "pathparts.h"
+#include "util/pathparts.h"
 
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "renamefile.h"
-#include "systemview.h"
-#include "testfolder.h"
+#include "platform/renamefile.h"
+#include "tests/support/systemview.h"
+#include "tests/support/testfolder.h"
 
 #include <algorithm>
 #endif

@@ -1,9 +1,9 @@
-#include "renamebatch.h"
+#include "platform/renamebatch.h"
 
-#include "filesystem.h"
-#include "foldersource.h"
-#include "pathparts.h"
-#include "testfolder.h"
+#include "platform/filesystem.h"
+#include "platform/foldersource.h"
+#include "tests/support/testfolder.h"
+#include "util/pathparts.h"
 
 #include <gtest/gtest.h>
 

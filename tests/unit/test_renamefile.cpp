@@ -1,8 +1,8 @@
-#include "renamefile.h"
+#include "platform/renamefile.h"
 
-#include "filesystem.h"
-#include "systemview.h"
-#include "testfolder.h"
+#include "platform/filesystem.h"
+#include "tests/support/systemview.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "fatruledfolders.h"
-#include "kernelvfatcalls.h"
-#include "posix/renamefile_posix.h"
-#include "renamebatch.h"
+#include "platform/posix/renamefile_posix.h"
+#include "platform/renamebatch.h"
+#include "tests/support/fatruledfolders.h"
+#include "tests/support/kernelvfatcalls.h"
 #endif
 
 namespace Platform {

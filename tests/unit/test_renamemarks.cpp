@@ -1,6 +1,6 @@
-#include "renamemarks.h"
+#include "util/renamemarks.h"
 
-#include "fakefolders.h"
+#include "tests/support/fakefolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "renameplan.h"
+#include "util/renameplan.h"
 
-#include "fakefolders.h"
+#include "tests/support/fakefolders.h"
 
 #include <gtest/gtest.h>
 

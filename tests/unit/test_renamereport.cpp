@@ -1,5 +1,5 @@
-#include "errordialogtext.h"
-#include "renamereport.h"
+#include "util/errordialogtext.h"
+#include "util/renamereport.h"
 
 #include <gtest/gtest.h>
 

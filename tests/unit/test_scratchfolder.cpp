@@ -1,11 +1,11 @@
-#include "scratchfolder.h"
+#include "platform/scratchfolder.h"
 
-#include "fileerror.h"
-#include "filesystem.h"
-#include "pathstyle.h"
-#include "scopedenvironment.h"
-#include "systemview.h"
-#include "testfolder.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+#include "tests/support/scopedenvironment.h"
+#include "tests/support/systemview.h"
+#include "tests/support/testfolder.h"
+#include "util/pathstyle.h"
 
 #include <gtest/gtest.h>
 

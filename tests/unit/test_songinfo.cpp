@@ -1,4 +1,4 @@
-#include "songinfo.h"
+#include "util/songinfo.h"
 
 #include <gtest/gtest.h>
 

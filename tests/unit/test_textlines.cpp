@@ -1,4 +1,4 @@
-#include "textlines.h"
+#include "util/textlines.h"
 
 #include <gtest/gtest.h>
 

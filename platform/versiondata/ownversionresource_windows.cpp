@@ -1,4 +1,4 @@
-#include "versionresource.h"
+#include "util/versionresource.h"
 
 #ifndef UNICODE
 #define UNICODE

@@ -1,0 +1,80 @@
+"""Which layer of the program may include which, checked on every source.
+
+    check_layers.py SOURCE_ROOT
+
+Every include of the program's own headers is written from the source root
+("util/songinfo.h", "platform/renamefile.h"), so the first folder names the
+layer it reaches. A layer may include its own headers and those of the
+layers below it:
+
+    util       plain C++ on UTF-8 strings: the rules of names, info.dat, versions
+    platform   files, renames, archives, version data: util
+    ui         the window: platform, util, and Qt
+    app        start-up: ui, platform, util
+
+Tests, the benchmark and the fuzz targets may include every layer. Only ui
+and app include Qt; only platform/archive includes libzip.
+"""
+
+import os
+import re
+import sys
+
+LAYERS = {
+    "util": {"util"},
+    "platform": {"platform", "util"},
+    "ui": {"ui", "platform", "util"},
+    "app": {"app", "ui", "platform", "util"},
+}
+OPEN_TO_ALL = ("tests", "bench", "fuzz")
+SOURCE_ENDINGS = (".h", ".cpp", ".in")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def layer_of(relative_path):
+    return relative_path.split("/", 1)[0]
+
+
+def faults_in(root, relative_path):
+    layer = layer_of(relative_path)
+    allowed = LAYERS.get(layer)
+    with open(os.path.join(root, relative_path), encoding="utf-8") as source:
+        for number, line in enumerate(source, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            quoted, header = match.group(1) == '"', match.group(2)
+            where = f"{relative_path}:{number}: {line.strip()}"
+            if quoted:
+                if header.endswith(".moc"):
+                    continue  # made by the build beside the test it belongs to
+                if not os.path.isfile(os.path.join(root, header)):
+                    yield f"{where}: not written from the source root"
+                    continue
+                reached = layer_of(header)
+                if allowed is not None and reached not in allowed:
+                    yield f"{where}: the {layer} layer may not include the {reached} layer"
+            else:
+                if header.startswith("Q") and layer in ("util", "platform"):
+                    yield f"{where}: Qt belongs to the window"
+                if header == "zip.h" and layer in LAYERS and not relative_path.startswith("platform/archive/"):
+                    yield f"{where}: libzip belongs to platform/archive"
+
+
+def main():
+    root = os.path.abspath(sys.argv[1])
+    faults = []
+    for folder in list(LAYERS) + list(OPEN_TO_ALL):
+        for directory, _, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    relative = os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
+                    faults.extend(faults_in(root, relative))
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} includes break the layers" if faults else "every include keeps to its layer")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
