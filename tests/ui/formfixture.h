@@ -91,9 +91,60 @@ public:
     // Selects a row as the user does: a click on one of its cells.
     void ClickRow(int Row)
     {
-        const QRect Area = List().visualRect(List().model()->index(Row, 1));
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, Area.center());
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, CellCentre(Row));
+        QCOMPARE(List().Selected(), Row);
     }
+
+    // Leaves no row selected as the user does: a click on the list below
+    // its rows.
+    void ClickBelowRows()
+    {
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, BelowRows());
+        QCOMPARE(List().Selected(), -1);
+    }
+
+    // Sorts the list as the user does: a click on a column's header.
+    void ClickHeader(int Column)
+    {
+        // The header is the list's one child view.
+        auto* Header = List().findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(Header != nullptr);
+        const QPoint Position(List().columnViewportPosition(Column) + List().columnWidth(Column) / 2,
+                              Header->viewport()->height() / 2);
+        QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Position);
+    }
+
+    // Opens the list's context menu as the user does: a right-click on a
+    // row, which selects it, or with Row -1 on the list below its rows,
+    // which leaves no row selected. The menu comes on the release, as on the
+    // desktop the program is made for.
+    void RightClickList(int Row)
+    {
+        QWidget* Area = List().viewport();
+        const QPoint Position = Row >= 0 ? CellCentre(Row) : BelowRows();
+        QTest::mouseClick(Area, Qt::RightButton, {}, Position);
+        QContextMenuEvent Request(QContextMenuEvent::Mouse, Position, Area->mapToGlobal(Position));
+        QCoreApplication::sendEvent(Area, &Request);
+        QTRY_VERIFY(ContextMenu()->isVisible());
+    }
+
+    // Picks an item of the open context menu from the keyboard: Down until
+    // the item is highlighted, then Enter. That reaches any enabled item
+    // wherever the style draws it.
+    void ChooseFromContextMenu(QAction* Item)
+    {
+        QWidget* Menu = ContextMenu();
+        QVERIFY(Menu->isVisible());
+        QVERIFY2(Item->isEnabled(), "a disabled item cannot be chosen");
+        QSignalSpy Highlighted(Item, &QAction::hovered);
+        for (qsizetype Step = 0; Highlighted.isEmpty() && Step < Menu->actions().size(); ++Step)
+            QTest::keyClick(Menu, Qt::Key_Down);
+        QVERIFY2(!Highlighted.isEmpty(), "the arrow keys do not reach the item");
+        QTest::keyClick(Menu, Qt::Key_Return);
+        QTRY_VERIFY(!Menu->isVisible());
+    }
+
+    QWidget* ContextMenu() { return Form->findChild<QWidget*>(QStringLiteral("popupFilesMenu")); }
 
     // Clicks into an edit box so that the caret lands before the character
     // at Position.
@@ -119,6 +170,17 @@ public:
         for (int Row = 0; Row < List().Count(); ++Row)
             Cells.push_back(SubItem < 0 ? List().Row(Row).Caption : List().SubItem(Row, SubItem));
         return Cells;
+    }
+
+    QPoint CellCentre(int Row) { return List().visualRect(List().model()->index(Row, 1)).center(); }
+
+    // A point of the list under its last row.
+    QPoint BelowRows()
+    {
+        const QPoint Position(List().viewport()->width() / 2, List().viewport()->height() - 4);
+        if (List().indexAt(Position).isValid())
+            QTest::qFail("the rows fill the list", __FILE__, __LINE__);
+        return Position;
     }
 
     QByteArray SavedTemp;

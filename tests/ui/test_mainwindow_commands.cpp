@@ -33,11 +33,11 @@ class TestMainWindowCommands : public QObject {
                       Fixture.Package("c.zip", "C", "C")});
     }
 
-    static void OpenAndCloseContextMenu(TVorskForm& Form)
+    static void OpenAndCloseContextMenu(TFormFixture& Fixture, int Row)
     {
-        Form.popupFilesMenu->popup(Form.mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(Form.popupFilesMenu->isVisible());
-        Form.popupFilesMenu->close();
+        Fixture.RightClickList(Row);
+        QTest::keyClick(Fixture.ContextMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!Fixture.ContextMenu()->isVisible());
     }
 
 private slots:
@@ -46,14 +46,14 @@ private slots:
         TFormFixture Fixture;
         TVorskForm& Form = *Fixture.Form;
         QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
-        OpenAndCloseContextMenu(Form);
+        OpenAndCloseContextMenu(Fixture, -1);
         QVERIFY(!Form.menuitemFlipAuthors->isEnabled());
         QVERIFY(Form.MenuItemRemoveRow->isEnabled());
         QVERIFY(Form.MenuItemToggleCheckbox->isEnabled());
         DropThree(Fixture);
         QCOMPARE(Buttons(Form), (TStates{true, true, false, false, false}));
-        Form.lsFiles->SelectRow(1);
-        OpenAndCloseContextMenu(Form);
+        Fixture.ClickRow(1);
+        OpenAndCloseContextMenu(Fixture, 1);
         QVERIFY(Form.menuitemFlipAuthors->isEnabled());
         QCOMPARE(Buttons(Form), (TStates{true, true, true, true, false}));
     }
@@ -63,15 +63,15 @@ private slots:
         TFormFixture Fixture;
         DropThree(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.btnToggleCheckboxesClick(Form.btnToggleCheckboxes);
+        QTest::mouseClick(Form.btnToggleCheckboxes, Qt::LeftButton);
         QCOMPARE(Checks(Fixture), (std::vector<bool>{true, true, true}));
         // Rename stays disabled until the next refresh.
         QVERIFY(!Form.btnRenameFiles->isEnabled());
-        Form.lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
         QVERIFY(Form.btnRenameFiles->isEnabled());
 
         Fixture.List().SetChecked(1, false);
-        Form.btnToggleCheckboxesClick(nullptr);
+        QTest::mouseClick(Form.btnToggleCheckboxes, Qt::LeftButton);
         QCOMPARE(Checks(Fixture), (std::vector<bool>{false, true, false}));
     }
 
@@ -80,10 +80,12 @@ private slots:
         TFormFixture Fixture;
         DropThree(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.MenuItemToggleCheckbox->trigger();
+        Fixture.RightClickList(-1);
+        Fixture.ChooseFromContextMenu(Form.MenuItemToggleCheckbox);
         QCOMPARE(Checks(Fixture), (std::vector<bool>{false, false, false}));
-        Form.lsFiles->SelectRow(1);
-        Form.MenuItemToggleCheckbox->trigger();
+        Fixture.ClickRow(1);
+        Fixture.RightClickList(1);
+        Fixture.ChooseFromContextMenu(Form.MenuItemToggleCheckbox);
         QCOMPARE(Checks(Fixture), (std::vector<bool>{false, true, false}));
         QVERIFY(!Form.btnRenameFiles->isEnabled());
     }
@@ -94,7 +96,8 @@ private slots:
         DropThree(Fixture);
         TVorskForm& Form = *Fixture.Form;
         Fixture.List().SetChecked(2, true);
-        Form.MenuItemRemoveRow->trigger();
+        Fixture.RightClickList(-1);
+        Fixture.ChooseFromContextMenu(Form.MenuItemRemoveRow);
         QCOMPARE(Fixture.List().Count(), 3);
         QCOMPARE(Buttons(Form), (TStates{true, true, false, false, true}));
     }
@@ -105,7 +108,7 @@ private slots:
         DropThree(Fixture);
         TVorskForm& Form = *Fixture.Form;
         Fixture.List().SetChecked(1, true);
-        Form.lsFiles->SelectRow(1);
+        Fixture.ClickRow(1);
         std::vector<bool> RenameEnabledDuring;
         connect(Form.lsFiles, &TFileListView::SelectItem, this,
                 [&](int, bool) { RenameEnabledDuring.push_back(Form.btnRenameFiles->isEnabled()); });
@@ -123,8 +126,9 @@ private slots:
         TFormFixture Fixture;
         Fixture.Drop({Fixture.Package("a.zip", "A", "A")});
         TVorskForm& Form = *Fixture.Form;
-        Form.lsFiles->SelectRow(0);
-        Form.MenuItemRemoveRow->trigger();
+        Fixture.ClickRow(0);
+        Fixture.RightClickList(0);
+        Fixture.ChooseFromContextMenu(Form.MenuItemRemoveRow);
         QCOMPARE(Fixture.List().Count(), 0);
         QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));
         QVERIFY(!Form.edLevels->isEnabled());
@@ -139,7 +143,7 @@ private slots:
         TVorskForm& Form = *Fixture.Form;
         Fixture.List().SetChecked(4, true);
         Fixture.List().SetChecked(1, true);
-        Form.lsFiles->SelectRow(2);
+        Fixture.ClickRow(2);
         std::vector<std::pair<int, bool>> AtDeselection; // rows left, Rename enabled
         connect(Form.lsFiles, &TFileListView::SelectItem, this, [&](int, bool) {
             AtDeselection.push_back({Fixture.List().Count(), Form.btnRenameFiles->isEnabled()});
@@ -157,9 +161,9 @@ private slots:
         TFormFixture Fixture;
         DropThree(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.btnToggleCheckboxesClick(nullptr);
-        Form.lsFiles->SelectRow(0); // refresh: Rename enabled
-        Form.lsFiles->SelectRow(-1);
+        QTest::mouseClick(Form.btnToggleCheckboxes, Qt::LeftButton);
+        Fixture.ClickRow(0); // refresh: Rename enabled
+        Fixture.ClickBelowRows();
         TMessageDialog::AnswerNext(QMessageBox::Yes);
         Form.btnRenameFiles->click();
         QCOMPARE(Fixture.List().Count(), 0);

@@ -35,7 +35,7 @@ private slots:
         TFormFixture Fixture;
         DropTwo(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.lsFiles->SelectRow(1);
+        Fixture.ClickRow(1);
         QCOMPARE(Form.edSongName->text(), QString("Second Song"));
         QCOMPARE(Form.edSongAuthor->text(), QString("Second Artist"));
         QCOMPARE(Form.edLevelAuthor->text(), QString("Second Mapper"));
@@ -46,12 +46,12 @@ private slots:
         QVERIFY(Form.btnFlipAuthors->isEnabled());
 
         // Moving to another row leaves the cells of both rows as they were.
-        Form.lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
         QCOMPARE(Form.edSongName->text(), QString("First Song"));
         QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"First Song", "Second Song"}));
         QCOMPARE(Fixture.Column(TFileListRow::Levels), (std::vector<std::string>{"Easy,Hard", "Expert"}));
 
-        Form.lsFiles->SelectRow(-1);
+        Fixture.ClickBelowRows();
         for (QLineEdit* Box : {Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels}) {
             QVERIFY(Box->text().isEmpty());
             QVERIFY(!Box->isEnabled());
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QString, ExpectedNewFileName);
         TFormFixture Fixture;
         DropTwo(Fixture);
-        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
         auto* Edit = Fixture.Form->findChild<QLineEdit*>(Box);
         const std::string Before = Fixture.List().SubItem(0, SubItem);
         Edit->end(false);
@@ -96,7 +96,7 @@ private slots:
     {
         TFormFixture Fixture;
         DropTwo(Fixture);
-        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
         Fixture.Form->edSongAuthor->clear();
         QCOMPARE(NewFileName(Fixture), std::string(" - First Song (Easy,Hard).zip"));
         QTest::keyClicks(Fixture.Form->edSongAuthor, "A");
@@ -186,7 +186,7 @@ private slots:
         const std::string Path = Fixture.Files.File("odd.zip");
         WriteTestPackage(Path, TestInfoDat("Caf\xE9", "Band", "Mapper", {"Easy"}));
         Fixture.Drop({Path});
-        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
         QCOMPARE(Fixture.Form->edSongName->text(), QString::fromUtf8("Caf\xE9"));
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("Caf\xE9"));
         QCOMPARE(NewFileName(Fixture), std::string("Band - Caf\xE9 (Easy).zip"));
@@ -200,11 +200,14 @@ private slots:
     {
         TFormFixture Fixture;
         DropTwo(Fixture);
+        // The boxes take no typing then; a text set all the same reaches the
+        // handler through the box's change signal.
+        QVERIFY(!Fixture.Form->edSongName->isEnabled());
         Fixture.Form->edSongName->setText("typed with nothing selected");
-        Fixture.Form->edChangeEditbox(Fixture.Form->edSongName);
         QCOMPARE(Fixture.Column(TFileListRow::SongName), (std::vector<std::string>{"First Song", "Second Song"}));
         // A sender that is no edit box is ignored too.
-        Fixture.Form->lsFiles->SelectRow(0);
+        Fixture.ClickRow(0);
+        // No control sends a change with another sender: called directly.
         Fixture.Form->edChangeEditbox(Fixture.Form->btnClearList);
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("First Song"));
     }
@@ -214,15 +217,16 @@ private slots:
         TFormFixture Fixture;
         DropTwo(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.lsFiles->SelectRow(0);
-        Form.btnFlipAuthorsClick(Form.btnFlipAuthors);
+        Fixture.ClickRow(0);
+        QTest::mouseClick(Form.btnFlipAuthors, Qt::LeftButton);
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First Mapper"));
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::LevelAuthor), std::string("First Artist"));
         QCOMPARE(NewFileName(Fixture), std::string("First Mapper - First Song (Easy,Hard).zip"));
         QCOMPARE(Form.edSongAuthor->text(), QString("First Artist"));
         QCOMPARE(Form.edLevelAuthor->text(), QString("First Mapper"));
 
-        Form.menuitemFlipAuthorsClick(Form.menuitemFlipAuthors);
+        Fixture.RightClickList(0);
+        Fixture.ChooseFromContextMenu(Form.menuitemFlipAuthors);
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First Artist"));
         QCOMPARE(NewFileName(Fixture), std::string("First Artist - First Song (Easy,Hard).zip"));
     }
@@ -232,8 +236,8 @@ private slots:
         TFormFixture Fixture;
         DropTwo(Fixture);
         TVorskForm& Form = *Fixture.Form;
-        Form.lsFiles->SelectRow(0);
-        Form.btnFlipAuthorsClick(nullptr);
+        Fixture.ClickRow(0);
+        QTest::mouseClick(Form.btnFlipAuthors, Qt::LeftButton);
         Form.edSongAuthor->end(false);
         QTest::keyClicks(Form.edSongAuthor, "X");
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongAuthor), std::string("First ArtistX"));
@@ -246,7 +250,8 @@ private slots:
     {
         TFormFixture Fixture;
         DropTwo(Fixture);
-        Fixture.Form->btnFlipAuthorsClick(nullptr);
+        QVERIFY(!Fixture.Form->btnFlipAuthors->isEnabled());
+        QTest::mouseClick(Fixture.Form->btnFlipAuthors, Qt::LeftButton);
         QCOMPARE(Fixture.Column(TFileListRow::SongAuthor), (std::vector<std::string>{"First Artist", "Second Artist"}));
     }
 };

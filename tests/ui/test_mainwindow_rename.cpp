@@ -14,10 +14,14 @@ bool Exists(const std::string& Path)
 class TestMainWindowRename : public QObject {
     Q_OBJECT
 
+    // Ticks every row, then clicks the first: the window brings its buttons
+    // up to date when a row is selected, not on a tick.
     static void CheckAll(TFormFixture& Fixture)
     {
         for (int Row = 0; Row < Fixture.List().Count(); ++Row)
             Fixture.List().SetChecked(Row, true);
+        Fixture.ClickRow(0);
+        QVERIFY(Fixture.Form->btnRenameFiles->isEnabled());
     }
 
 private slots:
@@ -32,7 +36,7 @@ private slots:
         CheckAll(Fixture);
         Fixture.List().SetChecked(3, false);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(Fixture.Form->btnRenameFiles);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
 
         QVERIFY(Exists(Fixture.Files.File("Some Artist - Night Drive (Easy,Expert).zip")));
         QVERIFY(Exists(Fixture.Files.File("Artist - Title.ZIP")));
@@ -63,8 +67,8 @@ private slots:
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(nullptr);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         const TMessageDialogRequest& Second = TMessageDialog::Answered().back();
         QVERIFY(Second.Text.startsWith("0 Files have been renamed."));
         QCOMPARE(Second.Details, QString("x.zip: not renamed, the file is no longer there (moved, renamed or deleted)."));
@@ -81,7 +85,7 @@ private slots:
         Fixture.Drop({First, Second});
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         const std::string Target = Fixture.Files.File("Name - Same (Easy).zip");
         QCOMPARE(ReadTestFile(Target), FirstBytes);
         QCOMPARE(ReadTestFile(Second), SecondBytes);
@@ -100,7 +104,7 @@ private slots:
         WriteTestFile(Target, "the user's own file");
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QCOMPARE(ReadTestFile(Target), std::string("the user's own file"));
         QVERIFY(Exists(Package));
     }
@@ -115,7 +119,7 @@ private slots:
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::NewFileName), std::string("Left/Right - Why? (Easy).zip"));
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QVERIFY(Exists(Slash) && Exists(Backslash));
         QVERIFY(!std::filesystem::exists(Fixture.Files.Path() / "Left"));
         QVERIFY(Exists(Fixture.Files.File("Band - Song (Easy).zip")));
@@ -134,10 +138,10 @@ private slots:
                       Fixture.Package("e.zip", "E", "E")});
         for (int Row : {0, 2, 3})
             Fixture.List().SetChecked(Row, true);
-        Fixture.Form->lsFiles->SelectRow(2);
+        Fixture.ClickRow(2);
         QVERIFY(Fixture.Form->edSongName->isEnabled());
         TMessageDialog::AnswerNext(QMessageBox::Yes);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"b.zip", "e.zip"}));
         // The selected row went, so the boxes were emptied while it was deleted.
         QVERIFY(Fixture.Form->edSongName->text().isEmpty());
@@ -154,8 +158,16 @@ private slots:
         TFormFixture Fixture;
         const std::string Package = Fixture.Package("x.zip", "Song", "Author");
         Fixture.Drop({Package});
+        QVERIFY(!Fixture.Form->btnRenameFiles->isEnabled());
+        // Rename is enabled by a refresh that finds a tick, and stays so when
+        // the tick is taken back before the next one.
+        QTest::mouseClick(Fixture.Form->btnToggleCheckboxes, Qt::LeftButton);
+        Fixture.ClickRow(0);
+        QTest::mouseClick(Fixture.Form->btnToggleCheckboxes, Qt::LeftButton);
+        QVERIFY(!Fixture.List().Checked(0));
+        QVERIFY(Fixture.Form->btnRenameFiles->isEnabled());
         TMessageDialog::AnswerNext(QMessageBox::Ok);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QVERIFY(Exists(Package));
         QCOMPARE(Fixture.List().Count(), 1);
         const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
@@ -173,10 +185,10 @@ private slots:
         const std::string B = Fixture.Package("b.zip", "Same", "Name");
         const std::string BBytes = ReadTestFile(B);
         Fixture.Drop({A, B});
-        Fixture.List().ClickHeader(0); // b.zip now first
+        Fixture.ClickHeader(0); // b.zip now first
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QCOMPARE(ReadTestFile(Fixture.Files.File("Name - Same (Easy).zip")), BBytes);
         QVERIFY(Exists(A));
     }
@@ -193,7 +205,7 @@ private slots:
                     QTest::keyClick(Box, Qt::Key_Escape);
                 }
         });
-        Fixture.Form->btnRenameFilesClick(nullptr);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
         QCOMPARE(Fixture.List().Count(), 1);
         QVERIFY(Fixture.List().Checked(0));
     }

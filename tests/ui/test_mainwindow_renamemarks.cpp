@@ -45,14 +45,6 @@ void ExpectMarked(TFormFixture& Fixture, int Row, const QString& Reason)
 
 const QString TakenByEarlierRow = "A row higher in the list proposes the same name; that row's file gets it.";
 
-void ClickRow(TFormFixture& Fixture, int Row)
-{
-    TFileListView& List = Fixture.List();
-    QTest::mouseClick(List.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      List.visualRect(List.model()->index(Row, 2)).center());
-    QCOMPARE(List.Selected(), Row);
-}
-
 } // namespace
 
 class TestMainWindowRenameMarks : public QObject {
@@ -71,7 +63,7 @@ private slots:
         ExpectMarked(Fixture, 3, "The name holds a folder separator (\\ or /), so the file is not renamed.");
 
         // Each keystroke.
-        ClickRow(Fixture, 1);
+        Fixture.ClickRow(1);
         QTest::keyClick(Fixture.Form->edSongName, Qt::Key_End);
         QTest::keyClicks(Fixture.Form->edSongName, "s");
         ExpectReady(Fixture, 1);
@@ -86,15 +78,15 @@ private slots:
         ExpectMarked(Fixture, 1, TakenByEarlierRow);
 
         // A removed row hands the name to the next row that wants it.
-        ClickRow(Fixture, 0);
+        Fixture.ClickRow(0);
         Fixture.Form->btnRemoveRow->click();
         QCOMPARE(Fixture.List().Row(0).Caption, std::string("b.zip"));
         ExpectReady(Fixture, 0);
 
         // A rename: the file went, and its row says so.
-        ClickRow(Fixture, 0);
+        Fixture.ClickRow(0);
         QTest::keyClick(Fixture.Form->lsFiles, Qt::Key_Space);
-        ClickRow(Fixture, 1); // brings the buttons up to date
+        Fixture.ClickRow(1); // brings the buttons up to date
         TMessageDialog::AnswerNext(QMessageBox::No);
         Fixture.Form->btnRenameFiles->click();
         QVERIFY(TMessageDialog::Answered().back().Text.startsWith("1 Files have been renamed."));
@@ -134,7 +126,7 @@ private slots:
         ExpectMarked(Fixture, 0, "The name holds a character no file name may hold (\u2400).");
 
         Fixture.Form->btnToggleCheckboxes->click();
-        ClickRow(Fixture, 0); // brings the buttons up to date
+        Fixture.ClickRow(0); // brings the buttons up to date
         TMessageDialog::AnswerNext(QMessageBox::No);
         Fixture.Form->btnRenameFiles->click();
 
