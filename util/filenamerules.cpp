@@ -1,5 +1,7 @@
 #include "util/filenamerules.h"
 
+#include "util/unicodetext.h"
+
 namespace {
 
 bool IsControl(unsigned char Byte)
@@ -41,11 +43,7 @@ std::string VisibleName(std::string_view Name)
             Visible += Character;
             continue;
         }
-        // U+2400 + Byte, or U+2421 for DEL: E2 90 80 + Byte in UTF-8.
-        const unsigned Picture = Byte == 0x7F ? 0x21 : Byte;
-        Visible += '\xE2';
-        Visible += '\x90';
-        Visible += static_cast<char>(0x80 + Picture);
+        AppendUtf8(Visible, Byte == 0x7F ? U'\u2421' : U'\u2400' + Byte);
     }
     return Visible;
 }
