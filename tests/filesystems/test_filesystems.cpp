@@ -6,21 +6,17 @@
 #include "platform/renamebatch.h"
 #include "platform/renamefile.h"
 #include "tests/support/mountedimage.h"
+#include "tests/support/renamerace.h"
 #include "tests/support/testfolder.h"
 #include "util/renamemarks.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -218,64 +214,21 @@ TEST_P(OnDrive, EveryProblemShowsBeforeRename)
                                      TRenameProblem::TargetExists, TRenameProblem::NameFault, TRenameProblem::None}));
 }
 
-// Creates the file only when the name is free, as another program would.
-bool CreateIfFree(const std::string& Path)
-{
-    const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (File < 0)
-        return false;
-    const bool Written = ::write(File, "the other package", 17) == 17;
-    ::close(File);
-    return Written;
-}
-
 TEST_P(OnDrive, ARacingCreatorOfTheNewNameNeverLosesItsFile)
 {
-    const std::string Source = Image.File("1a2f.zip");
-    const std::string Target = Image.File("new.zip");
-    constexpr int Rounds = 60;
-    std::atomic<int> Started{0};
-    std::atomic<int> Ready{0};
-    std::atomic<int> Finished{0};
-    std::atomic<bool> OtherMadeIt{false};
-    std::thread Other([&] {
-        for (int Round = 1; Round <= Rounds; ++Round) {
-            while (Started.load() < Round)
-                std::this_thread::yield();
-            Ready = Round;
-            // Now early, now late: each step of the rename meets the other file.
-            const auto Until = std::chrono::steady_clock::now() + std::chrono::microseconds(Round * 7 % 200);
-            while (std::chrono::steady_clock::now() < Until)
-                std::this_thread::yield();
-            OtherMadeIt = CreateIfFree(Target);
-            Finished = Round;
-        }
-    });
     int Renamed = 0;
-    for (int Round = 1; Round <= Rounds; ++Round) {
-        WriteTestFile(Source, "the package");
-        Started = Round;
-        while (Ready.load() < Round)
-            std::this_thread::yield();
-        const TRenameOutcome Outcome = Platform::RenameFileNoReplace(Source, Target);
-        while (Finished.load() < Round)
-            std::this_thread::yield();
-        if (!HasFailure()) {
-            if (OtherMadeIt) {
-                EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << "round " << Round;
-                EXPECT_EQ(ReadTestFile(Target), "the other package") << "round " << Round;
-                EXPECT_EQ(ReadTestFile(Source), "the package") << "round " << Round;
-            } else {
-                EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << "round " << Round << Outcome.SystemReason;
-                EXPECT_EQ(ReadTestFile(Target), "the package") << "round " << Round;
+    RaceTheRenameAgainstACreator(
+        Image.File("1a2f.zip"), Image.File("new.zip"), 60,
+        [](const std::string& Source, const std::string& Target) {
+            return Platform::RenameFileNoReplace(Source, Target);
+        },
+        // Now early, now late: each step of the rename meets the other file.
+        [](int Round) { return std::chrono::microseconds(Round * 7 % 200); },
+        [&](const TRenameRaceRound& Race) {
+            if (!Race.OtherMadeIt)
                 ++Renamed;
-            }
-            EXPECT_EQ(Names().size(), OtherMadeIt ? 2u : 1u) << "round " << Round;
-        }
-        fs::remove(Source);
-        fs::remove(Target);
-    }
-    Other.join();
+            EXPECT_EQ(Names().size(), Race.OtherMadeIt ? 2u : 1u) << "round " << Race.Round;
+        });
     RecordProperty("renamed_first", Renamed);
 }
 

@@ -1,26 +1,18 @@
 #include "platform/renamefile.h"
 
 #include "platform/filesystem.h"
+#include "tests/support/renamerace.h"
 #include "tests/support/systemview.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <string_view>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -143,64 +135,20 @@ TEST_P(RenameFile, NeverReplacesWhatHoldsTheNewName)
     }
 }
 
-// Creates the file only when the name is free, as another program would.
-bool CreateIfFree(const std::string& Path, std::string_view Content)
-{
-    const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (File < 0)
-        return false;
-    const long long Written = ::write(File, Content.data(), static_cast<unsigned>(Content.size()));
-    ::close(File);
-    EXPECT_EQ(Written, static_cast<long long>(Content.size()));
-    return true;
-}
-
 // Another program makes the new name while the rename runs. Whichever comes
 // first keeps the name and the other one's file stays where it was: a check
 // for the target followed by a plain rename loses a file here now and then.
 TEST_P(RenameFile, AFileMadeAtTheNewNameDuringTheRenameIsNeverReplaced)
 {
-    const std::string Source = Folder.File("1a2f.zip");
-    const std::string Target = Folder.File("new.zip");
-    constexpr int Rounds = 500;
-    std::atomic<int> Started{0};
-    std::atomic<int> Ready{0};
-    std::atomic<int> Finished{0};
-    std::atomic<bool> OtherMadeIt{false};
-    std::thread Other([&] {
-        for (int Round = 1; Round <= Rounds; ++Round) {
-            while (Started.load() < Round)
-                std::this_thread::yield();
-            Ready = Round;
-            OtherMadeIt = CreateIfFree(Target, "the other package");
-            Finished = Round;
-        }
-    });
-
-    for (int Round = 1; Round <= Rounds; ++Round) {
-        WriteTestFile(Source, "the package");
-        Started = Round;
-        while (Ready.load() < Round)
-            std::this_thread::yield();
-        const TRenameOutcome Outcome = Rename(Source, Target);
-        while (Finished.load() < Round)
-            std::this_thread::yield();
-
-        if (HasFailure())
-            continue;
-        if (OtherMadeIt) {
-            EXPECT_EQ(Outcome.Result, TRenameResult::TargetExists) << "round " << Round;
-            EXPECT_EQ(ReadTestFile(Target), "the other package") << "round " << Round;
-            EXPECT_EQ(ReadTestFile(Source), "the package") << "round " << Round;
-        } else {
-            EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << "round " << Round;
-            EXPECT_EQ(ReadTestFile(Target), "the package") << "round " << Round;
-            EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Source))) << "round " << Round;
-        }
-        fs::remove(Platform::PathFromUtf8(Source));
-        fs::remove(Platform::PathFromUtf8(Target));
-    }
-    Other.join();
+    RaceTheRenameAgainstACreator(
+        Folder.File("1a2f.zip"), Folder.File("new.zip"), 500,
+        [this](const std::string& Source, const std::string& Target) { return Rename(Source, Target); },
+        [](int) { return std::chrono::microseconds(0); },
+        [this](const TRenameRaceRound& Race) {
+            if (!Race.OtherMadeIt) {
+                EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Folder.File("1a2f.zip")))) << "round " << Race.Round;
+            }
+        });
 }
 
 TEST_P(RenameFile, AVanishedSourceIsReportedAsGone)
