@@ -71,6 +71,15 @@ std::vector<std::string> Names(const std::string& Prefix, int First, int Count)
     return Result;
 }
 
+// Count packages named Prefix0.zip, Prefix1.zip, ..., each of song "S" by "A".
+std::vector<std::string> Packages(TFormFixture& Fixture, const std::string& Prefix, int Count)
+{
+    std::vector<std::string> Paths;
+    for (const std::string& Name : Names(Prefix, 0, Count))
+        Paths.push_back(Fixture.Package(Name, "S", "A"));
+    return Paths;
+}
+
 std::vector<std::string> ScratchFilesIn(const std::filesystem::path& Folder)
 {
     std::vector<std::string> Files;
@@ -355,9 +364,7 @@ private slots:
         QFETCH(bool, ByKey);
         TReadingSettings Reading(0, 1);
         TFormFixture Fixture;
-        std::vector<std::string> Paths;
-        for (const std::string& Name : Names("p", 0, 300))
-            Paths.push_back(Fixture.Package(Name, "S", "A"));
+        std::vector<std::string> Paths = Packages(Fixture, "p", 300);
 
         Fixture.SendDrop(Paths);
         QProgressDialog* Progress = nullptr;
@@ -395,9 +402,7 @@ private slots:
     {
         TReadingSettings Reading(0, 1);
         TFormFixture Fixture;
-        std::vector<std::string> Paths;
-        for (const std::string& Name : Names("p", 0, 300))
-            Paths.push_back(Fixture.Package(Name, "S", "A"));
+        std::vector<std::string> Paths = Packages(Fixture, "p", 300);
         TMessageDialog::AnswerNext(QMessageBox::Ok);
 
         Fixture.SendDrop(Paths);
@@ -431,9 +436,7 @@ private slots:
     {
         TReadingSettings Reading(10000, 1);
         TFormFixture Fixture;
-        std::vector<std::string> Paths;
-        for (const std::string& Name : Names("p", 0, 300))
-            Paths.push_back(Fixture.Package(Name, "S", "A"));
+        std::vector<std::string> Paths = Packages(Fixture, "p", 300);
 
         Fixture.SendDrop(Paths);
         QVERIFY(StepUntil([&] { return Fixture.List().Count() > 0; }));
@@ -462,12 +465,8 @@ private slots:
         const QRect OldRow = Form.lsFiles->visualRect(Form.lsFiles->model()->index(0, 1));
         QTest::mouseClick(Form.lsFiles->viewport(), Qt::LeftButton, {}, OldRow.center());
         QCOMPARE(Form.edSongName->text(), QString("Old"));
-        std::vector<std::string> First;
-        for (const std::string& Name : Names("p", 0, 300))
-            First.push_back(Fixture.Package(Name, "S", "A"));
-        std::vector<std::string> Second;
-        for (const std::string& Name : Names("q", 0, 3))
-            Second.push_back(Fixture.Package(Name, "S", "A"));
+        std::vector<std::string> First = Packages(Fixture, "p", 300);
+        std::vector<std::string> Second = Packages(Fixture, "q", 3);
 
         Fixture.SendDrop(First);
         Fixture.SendDrop(Second);
