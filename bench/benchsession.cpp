@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "platform/packagereadpool.h"
 #include "ui/filelistview.h"
+#include "ui/dropintake.h"
 #include "ui/mainunit.h"
 #include "ui/messagedialog.h"
 #include "util/newfilename.h"
@@ -140,7 +141,7 @@ TBenchTimes TBenchSession::ParallelFloorPass()
 {
     if (Cold_)
         EvictFromPageCache(Paths_);
-    Platform::TPackageReadPool Pool(TVorskForm::ReadingWorkerCount(), static_cast<std::size_t>(TVorskForm::ReadingReadAhead()),
+    Platform::TPackageReadPool Pool(TDropIntake::ReadingWorkerCount(), static_cast<std::size_t>(TDropIntake::ReadingReadAhead()),
                                     [](const std::string& Path, int) { return ReadInMemory(Path); });
     TReadyLatch Ready;
     int Rows = 0;

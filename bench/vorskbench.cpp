@@ -2,6 +2,7 @@
 #include "bench/benchfigures.h"
 #include "bench/benchoptions.h"
 #include "bench/benchsession.h"
+#include "ui/dropintake.h"
 #include "ui/mainunit.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ int main(int ArgumentCount, char** Arguments)
     }
     try {
         if (Options->Workers > 0)
-            TVorskForm::SetReadingWorkers(Options->Workers, TVorskForm::ReadingReadAhead());
+            TDropIntake::SetReadingWorkers(Options->Workers, TDropIntake::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
         TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
         TBenchFigures Figures;
@@ -54,7 +55,7 @@ int main(int ArgumentCount, char** Arguments)
             Ratio = Session.IntakeVsFloor();
             ParallelRatio = Session.IntakeVsParallelFloor();
         }
-        Figures.Add("workers", TVorskForm::ReadingWorkerCount(), "");
+        Figures.Add("workers", TDropIntake::ReadingWorkerCount(), "");
         Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
         Figures.Print(std::cout);
         char Text[32];

@@ -1,10 +1,10 @@
 #include "ui/mainunit.h"
 
-#include "platform/archive/songpackagereader.h"
 #include "platform/foldersource.h"
+#include "platform/versiondata/ownversionresource.h"
 #include "platform/renamebatch.h"
 #include "ui/droppedfiles.h"
-#include "ui/dropprogress.h"
+#include "ui/dropintake.h"
 #include "ui/filelistview.h"
 #include "ui/handlerguard.h"
 #include "ui/messagedialog.h"
@@ -54,21 +54,6 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// The first rows of a drop show at once; after that the list catches up now
-// and then only: laying it out, painting it and marking the rows that join
-// cost far more than making the rows, and in slices of this size each
-// catch-up stays short.
-constexpr int ListCatchUpMilliseconds = 120;
-// The rows made on one tick of a drop at most, so that the window answers
-// in between however much is ready.
-constexpr std::size_t RowsAtOnce = 1024;
-// A drop does not begin inside another handler's dialog; it looks again
-// after this long.
-constexpr int HandlerRetryMilliseconds = 20;
-
-int WorkerCountSetting = TVorskForm::DefaultWorkerCount();
-int ReadAheadSetting = 2048;
-
 std::string NewFileNameOf(const TFileListRow& Row)
 {
     return ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
@@ -109,31 +94,23 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     setWindowIcon(QIcon(QStringLiteral(":/VorskRenamer.png")));
     setWindowTitle(QStringLiteral("VorskForm"));
     setAcceptDrops(true);
-    Workers_ = std::make_unique<Platform::TPackageReadPool>(
-        WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
-        [this](const std::string& FileName, int Worker) {
-            return Platform::ReadSongPackage(FileName, ScratchFolder_, Platform::WorkerScratchFileName(Worker));
-        });
+    // The caption's details come from the program's own version resource.
+    SetVersionResourceSource(OwnVersionResource);
     BuildControls();
+    Intake_ = new TDropIntake(
+        this, {[this](const std::vector<std::string>& FileNames) { FormDropFiles(this, FileNames); },
+               [this](const std::string& FileName, Platform::TPackageRead Read) {
+                   return GetFileSongTitle(FileName, std::move(Read));
+               },
+               [this](std::vector<TFileListRow> Rows) { lsFiles->AppendRows(std::move(Rows)); },
+               [this] { SetButtons(); }});
+    connect(Intake_, &TDropIntake::DropsRead, this, &TVorskForm::DropsRead);
     BindEvents();
     PlaceOnScreen();
     THandlerGuard::Run(this, [this] { FormCreate(this); });
 }
 
-TVorskForm::~TVorskForm()
-{
-    // Before the scratch folder they read into goes.
-    Workers_.reset();
-}
-
-// Measured on 2 cores at 10,000 packages: cold, 8 threads keep the disk
-// busier than 4 (intake 10 to 15 % faster) and 16 gain nothing more; warm,
-// 4 to 16 read alike. At most 8 also bounds what is inflated at once to
-// 8 times the info.dat limit.
-int TVorskForm::DefaultWorkerCount()
-{
-    return 8;
-}
+TVorskForm::~TVorskForm() = default;
 
 void TVorskForm::BuildControls()
 {
@@ -342,219 +319,60 @@ void TVorskForm::dropEvent(QDropEvent* Event)
     if (FileNames.empty())
         return;
     Event->acceptProposedAction();
-    // The drag source waits until the drop returns; reading the packages
-    // after it has let go keeps the desktop responsive.
-    PendingDrops_.push_back(std::move(FileNames));
-    AskForPendingDrops();
-}
-
-void TVorskForm::AskForPendingDrops()
-{
-    if (PendingDropsAsked_)
-        return;
-    PendingDropsAsked_ = true;
-    QMetaObject::invokeMethod(this, &TVorskForm::ReadPendingDrops, Qt::QueuedConnection);
-}
-
-// Drops are read one at a time, each to its end; one that arrives meanwhile
-// waits its turn.
-void TVorskForm::ReadPendingDrops()
-{
-    PendingDropsAsked_ = false;
-    if (Drop_)
-        return; // its end asks again
-    if (THandlerGuard::Running()) {
-        // Not inside another handler's dialog: after it.
-        QTimer::singleShot(HandlerRetryMilliseconds, this, &TVorskForm::AskForPendingDrops);
-        return;
-    }
-    if (PendingDrops_.empty()) {
-        emit DropsRead();
-        return;
-    }
-    const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
-    PendingDrops_.pop_front();
-    THandlerGuard::Run(this, [&] { FormDropFiles(this, FileNames); });
-    if (!Drop_)
-        AskForPendingDrops();
+    Intake_->Enqueue(std::move(FileNames));
 }
 
 bool TVorskForm::ReadingDrops() const
 {
-    return Drop_.has_value() || !PendingDrops_.empty();
+    return Intake_->Reading();
 }
 
-void TVorskForm::SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds)
-{
-    TDropProgress::SetTiming(DelayMilliseconds, IntervalMilliseconds);
-}
-
-void TVorskForm::SetReadingWorkers(int WorkerCount, int ReadAhead)
-{
-    WorkerCountSetting = WorkerCount;
-    ReadAheadSetting = ReadAhead;
-}
-
-int TVorskForm::ReadingWorkerCount()
-{
-    return WorkerCountSetting;
-}
-
-int TVorskForm::ReadingReadAhead()
-{
-    return ReadAheadSetting;
-}
-
-// Hands the paths to the workers and returns. The rows follow in the order of
-// FileNames as the workers deliver (ShowReadPackages); the drop ends with the
-// last one.
+// Hands the paths to the intake and returns; the rows follow in the order of
+// FileNames (GetFileSongTitle), and the command state once the last is shown.
 void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
 {
     if (FileNames.empty()) {
         SetButtons();
         return;
     }
-    const int Total = static_cast<int>(FileNames.size());
-    lsFiles->ReserveRows(lsFiles->Count() + Total);
+    lsFiles->ReserveRows(lsFiles->Count() + static_cast<int>(FileNames.size()));
     // Files on disk may have changed since the rows already listed were
     // marked: they and the rows to come are marked against the folders as
     // they are now.
     lsFiles->RefreshRenameMarks();
-    Drop_.emplace();
-    Drop_->FileNames = FileNames;
-    Progress_ = new TDropProgress(this, Total);
-    connect(Progress_, &TDropProgress::Tick, this, &TVorskForm::ShowReadPackages);
-    connect(Progress_, &TDropProgress::Canceled, this, Guarded(this, [this] { CancelDrop(); }));
-    try {
-        // The window's thread looks for results on its own ticks: no call
-        // into the toolkit from a worker.
-        Workers_->Start(FileNames, {});
-    } catch (...) {
-        EndDrop();
-        throw;
-    }
-}
-
-// On every tick of a drop, what the workers have read becomes rows; the list
-// and the progress dialog catch up now and then.
-void TVorskForm::ShowReadPackages()
-{
-    if (!Drop_ || THandlerGuard::Running())
-        return; // not inside another handler's dialog: on a later tick
-    THandlerGuard::Run(this, [this] {
-        TurnReadPackagesIntoRows(RowsAtOnce);
-        if (!Drop_)
-            return;
-        if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)
-            ShowReadRows();
-        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
-    });
-}
-
-// Makes the rows of the packages read, in drop order from the first one not
-// done yet, MaxCount at most; the drop ends after its last package, or at the
-// first that failed.
-void TVorskForm::TurnReadPackagesIntoRows(std::size_t MaxCount)
-{
-    std::vector<Platform::TPackageRead> Ready = Workers_->TakeReady(MaxCount);
-    try {
-        for (Platform::TPackageRead& Read : Ready) {
-            if (Read.Error)
-                std::rethrow_exception(Read.Error);
-            GetFileSongTitle(Drop_->FileNames[Drop_->Done], std::move(Read.Info));
-            ++Drop_->Done;
-        }
-    } catch (...) {
-        // The rows of the packages before the failing one stay.
-        ShowReadRows();
-        EndDrop();
-        throw;
-    }
-    if (Drop_->Done == Drop_->FileNames.size())
-        CompleteDrop();
-}
-
-// Keeps the rows read so far, in drop order up to the first package not read
-// yet; what the workers are reading now is dropped.
-void TVorskForm::CancelDrop()
-{
-    if (!Drop_)
-        return;
-    Workers_->Stop();
-    TurnReadPackagesIntoRows(SIZE_MAX);
-    if (!Drop_)
-        return; // the last package was read after all
-    CompleteDrop();
-}
-
-// The drop's last row shows; then the command state catches up.
-void TVorskForm::CompleteDrop()
-{
-    ShowReadRows();
-    EndDrop();
-    SetButtons();
-}
-
-void TVorskForm::EndDrop()
-{
-    Workers_->Stop();
-    if (Progress_ != nullptr) {
-        // This may run inside the progress object's own signal.
-        Progress_->Finish();
-        Progress_->deleteLater();
-        Progress_ = nullptr;
-    }
-    Drop_.reset();
-    AskForPendingDrops();
-}
-
-// One model change for all rows read since the last one: appending row by
-// row would have the list lay itself out again for each.
-void TVorskForm::ShowReadRows()
-{
-    if (!Drop_ || Drop_->Rows.empty())
-        return;
-    std::vector<TFileListRow> Rows = std::move(Drop_->Rows);
-    Drop_->Rows.clear();
-    Drop_->RowsShown = true;
-    Drop_->SinceRowsShown.start();
-    lsFiles->AppendRows(std::move(Rows));
+    Intake_->Begin(FileNames);
 }
 
 // Turns what a worker read from one package into a row; a file that is no
 // song package gives none.
-void TVorskForm::GetFileSongTitle(const std::string& FileName, std::optional<TSongInfo> Info)
+std::optional<TFileListRow> TVorskForm::GetFileSongTitle(const std::string& FileName, Platform::TPackageRead Read)
 {
-    if (!Info)
-        return;
+    if (!Read.Info)
+        return std::nullopt;
+    TSongInfo& Info = *Read.Info;
     TFileListRow NewItem;
     NewItem.Caption = FileNamePart(FileName);
-    NewItem.SubItems[TFileListRow::SongName] = std::move(Info->SongName);
-    NewItem.SubItems[TFileListRow::SongAuthor] = std::move(Info->SongAuthor);
-    NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info->LevelAuthor);
-    NewItem.SubItems[TFileListRow::Levels] = std::move(Info->Levels);
+    NewItem.SubItems[TFileListRow::SongName] = std::move(Info.SongName);
+    NewItem.SubItems[TFileListRow::SongAuthor] = std::move(Info.SongAuthor);
+    NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info.LevelAuthor);
+    NewItem.SubItems[TFileListRow::Levels] = std::move(Info.Levels);
     NewItem.SubItems[TFileListRow::FullPath] = FileName;
     GenerateNewFileName(NewItem);
-    Drop_->Rows.push_back(std::move(NewItem));
+    return NewItem;
 }
 
 // Closing the window gives up a drop under way: its workers stop, and the
 // scratch folder goes now rather than when the program ends.
 void TVorskForm::closeEvent(QCloseEvent* Event)
 {
-    PendingDrops_.clear();
-    if (Drop_)
-        EndDrop();
+    Intake_->Abandon();
     RemoveScratchFolder();
     QWidget::closeEvent(Event);
 }
 
 void TVorskForm::RemoveScratchFolder() noexcept
 {
-    // A worker still reading would make the folder anew.
-    Workers_->Stop();
-    Workers_->WaitUntilIdle();
-    ScratchFolder_.Remove();
+    Intake_->RemoveScratchFolder();
 }
 
 // ---- Names and fields --------------------------------------------------------

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "platform/packagereadpool.h"
-#include "platform/scratchfolder.h"
 #include "util/filelistrow.h"
-#include "util/songinfo.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
-#include <cstddef>
-#include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class TDropProgress;
+class TDropIntake;
 class TFileListView;
 
 // The program's one window. Its methods are the event handlers and the few
@@ -77,16 +71,6 @@ public:
     // none does any more.
     bool ReadingDrops() const;
 
-    // How long a drop reads before it shows its progress dialog, and how
-    // often the dialog is brought up to date.
-    static void SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds);
-    // How many threads read dropped packages, and how many packages they may
-    // read ahead of the rows shown; for windows made afterwards.
-    static void SetReadingWorkers(int WorkerCount, int ReadAhead);
-    static int ReadingWorkerCount();
-    static int ReadingReadAhead();
-    static int DefaultWorkerCount();
-
 signals:
     void DropsRead();
 
@@ -97,7 +81,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void GetFileSongTitle(const std::string& FileName, std::optional<TSongInfo> Info);
+    std::optional<TFileListRow> GetFileSongTitle(const std::string& FileName, Platform::TPackageRead Read);
     void GenerateNewFileName(int SelectedItem);
     void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
@@ -108,33 +92,8 @@ private:
     void PlaceAnchoredControls();
     void PlaceEditRow();
     void PlaceOnScreen();
-    void AskForPendingDrops();
-    void ReadPendingDrops();
-    void ShowReadPackages();
-    void TurnReadPackagesIntoRows(std::size_t MaxCount);
-    void CancelDrop();
-    void CompleteDrop();
-    void EndDrop();
-    void ShowReadRows();
 
-    // The drop being read.
-    struct TDrop {
-        std::vector<std::string> FileNames;
-        // Packages whose row is made, or that gave none, from the first on.
-        std::size_t Done = 0;
-        // Rows made that the list does not show yet.
-        std::vector<TFileListRow> Rows;
-        bool RowsShown = false;
-        QElapsedTimer SinceRowsShown;
-    };
-
-    Platform::TScratchFolder ScratchFolder_;
-    // After the scratch folder: the workers go first.
-    std::unique_ptr<Platform::TPackageReadPool> Workers_;
-    std::deque<std::vector<std::string>> PendingDrops_;
-    bool PendingDropsAsked_ = false;
-    std::optional<TDrop> Drop_;
-    TDropProgress* Progress_ = nullptr;
+    TDropIntake* Intake_;
 };
 
 // The main window, created at start-up.

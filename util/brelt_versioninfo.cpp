@@ -2,7 +2,6 @@
 
 #include "util/asciicase.h"
 #include "util/unicodetext.h"
-#include "util/versionresource.h"
 #include "util/versionresourcereader.h"
 
 #include <cstddef>
@@ -128,9 +127,22 @@ TAppDetails AppDetailsFromStore(const std::optional<TVersionStore>& Store)
     return AppDetails;
 }
 
+namespace {
+
+TVersionResourceSource VersionResourceSource = nullptr;
+
+} // namespace
+
+void SetVersionResourceSource(TVersionResourceSource Source)
+{
+    VersionResourceSource = Source;
+}
+
 TAppDetails GetAppDetails()
 {
-    return AppDetailsFromStore(ReadVersionResource(OwnVersionResource()));
+    if (VersionResourceSource == nullptr)
+        return AppDetailsFromStore(std::nullopt);
+    return AppDetailsFromStore(ReadVersionResource(VersionResourceSource()));
 }
 
 std::string ComposeWindowAppCaption(const TAppDetails& AppDetails, std::int32_t CurrentYear,

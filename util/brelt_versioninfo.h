@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 // The program's own version details, as the build stores them.
@@ -22,6 +23,12 @@ struct TAppDetails {
     std::string LegalTrademarks;
     std::string ProductVersion;
 };
+
+// Where the program's own version resource comes from: the program hands it
+// in at start-up, since reading an executable's resources is the platform's
+// business. Until then there is none.
+using TVersionResourceSource = std::span<const std::uint8_t> (*)();
+void SetVersionResourceSource(TVersionResourceSource Source);
 
 // Reads the running program's version resource afresh on every call. Never
 // fails: a missing resource gives zeros and empty texts, a resource without

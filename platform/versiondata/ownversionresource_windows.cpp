@@ -1,4 +1,4 @@
-#include "util/versionresource.h"
+#include "platform/versiondata/ownversionresource.h"
 
 #ifndef UNICODE
 #define UNICODE

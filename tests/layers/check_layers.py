@@ -13,7 +13,9 @@ layers below it:
     app        start-up: ui, platform, util
 
 Tests, the benchmark and the fuzz targets may include every layer. Only ui
-and app include Qt; only platform/archive includes libzip.
+and app include Qt; only platform/archive includes libzip. The libraries
+follow the same order: a layer's CMakeLists.txt links no library of a layer
+above it, so that no call reaches upwards where no include shows it.
 """
 
 import os
@@ -61,6 +63,34 @@ def faults_in(root, relative_path):
                     yield f"{where}: libzip belongs to platform/archive"
 
 
+# The libraries each layer builds, by the layer they belong to.
+LIBRARIES = {
+    "vorsk_util": "util",
+    "vorsk_platform": "platform",
+    "vorsk_versiondata": "platform",
+    "vorsk_archive": "platform",
+    "vorsk_ui": "ui",
+}
+LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+
+
+def link_faults_in(root, layer):
+    allowed = LAYERS[layer]
+    for directory, _, files in os.walk(os.path.join(root, layer)):
+        if "CMakeLists.txt" not in files:
+            continue
+        path = os.path.join(directory, "CMakeLists.txt")
+        relative = os.path.relpath(path, root).replace(os.sep, "/")
+        with open(path, encoding="utf-8") as script:
+            for match in LINK.finditer(script.read()):
+                for word in match.group(1).split():
+                    reached = LIBRARIES.get(word)
+                    if reached is not None and reached not in allowed:
+                        yield f"{relative}: the {layer} layer may not link {word} of the {reached} layer"
+                    if word.startswith("Qt6::") and layer in ("util", "platform"):
+                        yield f"{relative}: {word}: Qt belongs to the window"
+
+
 def main():
     root = os.path.abspath(sys.argv[1])
     faults = []
@@ -70,9 +100,11 @@ def main():
                 if name.endswith(SOURCE_ENDINGS):
                     relative = os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
                     faults.extend(faults_in(root, relative))
+    for layer in LAYERS:
+        faults.extend(link_faults_in(root, layer))
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} includes break the layers" if faults else "every include keeps to its layer")
+    print(f"{len(faults)} includes or links break the layers" if faults else "every include and link keeps to its layer")
     return 1 if faults else 0
 
 

@@ -1,4 +1,5 @@
 #include "tests/ui/formfixture.h"
+#include "ui/dropintake.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -25,13 +26,13 @@ class TReadingSettings {
 public:
     TReadingSettings(int DelayMilliseconds, int IntervalMilliseconds)
     {
-        TVorskForm::SetReadingWorkers(4, 8);
-        TVorskForm::SetProgressTiming(DelayMilliseconds, IntervalMilliseconds);
+        TDropIntake::SetReadingWorkers(4, 8);
+        TDropIntake::SetProgressTiming(DelayMilliseconds, IntervalMilliseconds);
     }
     ~TReadingSettings()
     {
-        TVorskForm::SetReadingWorkers(TVorskForm::DefaultWorkerCount(), 2048);
-        TVorskForm::SetProgressTiming(500, 40);
+        TDropIntake::SetReadingWorkers(TDropIntake::DefaultWorkerCount(), 2048);
+        TDropIntake::SetProgressTiming(500, 40);
     }
     TReadingSettings(const TReadingSettings&) = delete;
     TReadingSettings& operator=(const TReadingSettings&) = delete;

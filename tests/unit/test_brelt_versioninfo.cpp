@@ -1,7 +1,7 @@
 #include "tests/support/cannotrun.h"
 #include "tests/support/testfolder.h"
 #include "util/brelt_versioninfo.h"
-#include "util/versionresource.h"
+#include "platform/versiondata/ownversionresource.h"
 #include "util/versionresourcereader.h"
 #include "util/versionresourcewriter.h"
 
@@ -491,7 +491,20 @@ std::string BuildVersionText()
            std::to_string(VORSK_FILE_VERSION_REVISION) + " build " + std::to_string(VORSK_FILE_VERSION_BUILD);
 }
 
-TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
+// The program hands its own resource in at start-up, as the window does.
+class OwnVersionDetails : public ::testing::Test {
+protected:
+    void SetUp() override { SetVersionResourceSource(OwnVersionResource); }
+    void TearDown() override { SetVersionResourceSource(nullptr); }
+};
+
+TEST(VersionDetailsWithoutSource, AreThoseOfAProgramWithoutResource)
+{
+    EXPECT_EQ(TextsOf(GetAppDetails()), TextsOf(AppDetailsFromStore(std::nullopt)));
+    EXPECT_EQ(GetAppDetails().Major, 0);
+}
+
+TEST_F(OwnVersionDetails, AreTheBuildsVersionDetails)
 {
     const std::optional<TVersionStore> Store = ReadVersionResource(OwnVersionResource());
     ASSERT_TRUE(Store);
@@ -509,7 +522,7 @@ TEST(OwnVersionDetails, AreTheBuildsVersionDetails)
     EXPECT_EQ(AppDetails.ProductVersion, "");
 }
 
-TEST(OwnVersionDetails, GiveTheWindowCaption)
+TEST_F(OwnVersionDetails, GiveTheWindowCaption)
 {
     const std::string Copyright = GetAppDetails().LegalCopyright;
     const std::int32_t YearBefore = CurrentLocalYear();
@@ -525,7 +538,7 @@ TEST(OwnVersionDetails, GiveTheWindowCaption)
 #ifdef _WIN32
 // The system's own reading of this executable's version resource, as the
 // file's properties show it, against the program's reading.
-TEST(OwnVersionDetails, AgreeWithTheSystemsReading)
+TEST_F(OwnVersionDetails, AgreeWithTheSystemsReading)
 {
     wchar_t Executable[MAX_PATH];
     ASSERT_NE(::GetModuleFileNameW(nullptr, Executable, MAX_PATH), 0u);
@@ -700,7 +713,9 @@ TEST_F(ResourceScript, HoldsTheSameVersionBytesAsTheProgram)
     const std::span<const std::uint8_t> Own = OwnVersionResource();
 
     EXPECT_EQ(Version->Data, TBytes(Own.begin(), Own.end()));
+    SetVersionResourceSource(OwnVersionResource);
     EXPECT_EQ(TextsOf(AppDetailsFromStore(ReadVersionResource(Version->Data))), TextsOf(GetAppDetails()));
+    SetVersionResourceSource(nullptr);
 }
 
 TEST_F(ResourceScript, HoldsOne128PixelIconOf32BitsAndTheManifest)
