@@ -53,10 +53,13 @@ public:
     // Drops the files over a control, as the desktop delivers a drop: to the
     // innermost widget under the pointer that accepts drops. Returns once the
     // window has read the drop.
-    void Drop(const std::vector<std::string>& Paths, QWidget* Over = nullptr)
+    void Drop(const std::vector<std::string>& Paths, QWidget* Over = nullptr) { DropUrls(UrlsOf(Paths), Over); }
+
+    // Drops the URLs as a file manager lists them, percent-encoded bytes and all.
+    void DropUrls(const QList<QUrl>& Urls, QWidget* Over = nullptr)
     {
         QSignalSpy Read(Form.get(), &TVorskForm::DropsRead);
-        SendDrop(Paths, Over);
+        SendDropUrls(Urls, Over);
         if (QTest::currentTestFailed())
             return;
         if (Read.isEmpty())
@@ -65,13 +68,20 @@ public:
     }
 
     // Drops the files and returns at once, while the window reads them.
-    void SendDrop(const std::vector<std::string>& Paths, QWidget* Over = nullptr)
+    void SendDrop(const std::vector<std::string>& Paths, QWidget* Over = nullptr) { SendDropUrls(UrlsOf(Paths), Over); }
+
+    static QList<QUrl> UrlsOf(const std::vector<std::string>& Paths)
     {
-        if (Over == nullptr)
-            Over = Form->lsFiles->viewport();
         QList<QUrl> Urls;
         for (const std::string& Path : Paths)
             Urls.push_back(QUrl::fromLocalFile(QString::fromStdString(Path)));
+        return Urls;
+    }
+
+    void SendDropUrls(const QList<QUrl>& Urls, QWidget* Over = nullptr)
+    {
+        if (Over == nullptr)
+            Over = Form->lsFiles->viewport();
         QMimeData Data;
         Data.setUrls(Urls);
         QWidget* Target = Over;

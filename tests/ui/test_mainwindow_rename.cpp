@@ -60,6 +60,34 @@ private slots:
             QVERIFY(Fixture.List().Checked(Row));
     }
 
+#ifndef _WIN32
+    // Older downloads carry Latin-1 names, which are no UTF-8. Shown with
+    // U+FFFD, such a name must still be read and renamed by its own bytes:
+    // a file literally named with U+FFFD beside it is another file.
+    void aNameThatIsNoUtf8IsReadAndRenamedByItsOwnBytes()
+    {
+        TFormFixture Fixture;
+        const std::string Latin1 = Fixture.Package("caf\xE9.zip", "Latin Song", "Old Band");
+        const std::string LookAlike = Fixture.Package("caf\xEF\xBF\xBD.zip", "Other Song", "Other Band");
+        Fixture.DropUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(Fixture.Files.File("")) + "caf%E9.zip")});
+
+        QCOMPARE(Fixture.List().Count(), 1);
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::SongName), std::string("Latin Song"));
+        QCOMPARE(Fixture.List().SubItem(0, TFileListRow::FullPath), Latin1);
+        const QModelIndex Caption = Fixture.List().model()->index(0, 0);
+        QCOMPARE(Caption.data().toString(), QString::fromUtf8("caf\uFFFD.zip"));
+
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        QTRY_COMPARE(TMessageDialog::Answered().size(), std::size_t(1));
+        QVERIFY(TMessageDialog::Answered().front().Text.startsWith("1 Files have been renamed."));
+        QVERIFY(Exists(Fixture.Files.File("Old Band - Latin Song (Easy).zip")));
+        QVERIFY(!Exists(Latin1));
+        QVERIFY(Exists(LookAlike));
+    }
+#endif
+
     void renamingAgainFindsNoFileAndCountsZero()
     {
         TFormFixture Fixture;
