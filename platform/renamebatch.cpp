@@ -23,6 +23,13 @@ bool Unplanned(const TRenameCheck& Check, TNotRenamed& NotRenamed)
     case TRenameProblem::NameUnchanged:
         NotRenamed.Reason = TNotRenamedReason::NameUnchanged;
         return true;
+    case TRenameProblem::NameTooLong:
+    case TRenameProblem::PathTooLong:
+    case TRenameProblem::FolderReadOnly:
+    case TRenameProblem::FolderNoPermission:
+        NotRenamed.Reason = TNotRenamedReason::NameRefused;
+        NotRenamed.SystemReason = RenameMarkText(Check);
+        return true;
     case TRenameProblem::SourceGone:
         NotRenamed.Reason = TNotRenamedReason::SourceGone;
         return true;

@@ -18,23 +18,20 @@ const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
 
 const QList<int> MarkRoles = {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
 
-QIcon MarkIcon(TRenameProblem Problem)
+QIcon MarkIcon(TMarkSeverity Severity)
 {
-    // A name that is already the file's own is harmless; everything else
-    // keeps the file from being renamed.
-    const QStyle::StandardPixmap Pixmap =
-        Problem == TRenameProblem::NameUnchanged ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxWarning;
-    return QApplication::style()->standardIcon(Pixmap);
+    return QApplication::style()->standardIcon(Severity == TMarkSeverity::Warning ? QStyle::SP_MessageBoxWarning
+                                                                                  : QStyle::SP_MessageBoxInformation);
 }
 
 // The style looks an icon up in the icon theme on the disk and decodes it
 // every time; the list asks for one per marked cell it paints, and a screen
 // reader for one per cell it reads.
-const QIcon& CachedMarkIcon(TRenameProblem Problem, QIcon& Information, QIcon& Warning)
+const QIcon& CachedMarkIcon(TMarkSeverity Severity, QIcon& Information, QIcon& Warning)
 {
-    QIcon& Icon = Problem == TRenameProblem::NameUnchanged ? Information : Warning;
+    QIcon& Icon = Severity == TMarkSeverity::Warning ? Warning : Information;
     if (Icon.isNull())
-        Icon = MarkIcon(Problem);
+        Icon = MarkIcon(Severity);
     return Icon;
 }
 
@@ -70,9 +67,9 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
     if (Index.column() == NewFileNameColumn &&
         (Role == Qt::DecorationRole || Role == Qt::ToolTipRole || Role == Qt::AccessibleDescriptionRole)) {
         const TRenameCheck& Mark = Marks_.Mark(Index.row());
-        if (Mark.Problem != TRenameProblem::None) {
+        if (const TMarkSeverity Severity = MarkSeverity(Mark); Severity != TMarkSeverity::None) {
             if (Role == Qt::DecorationRole)
-                return CachedMarkIcon(Mark.Problem, InformationIcon_, WarningIcon_);
+                return CachedMarkIcon(Severity, InformationIcon_, WarningIcon_);
             return ToQString(RenameMarkText(Mark));
         }
         if (Role != Qt::ToolTipRole)
@@ -145,6 +142,8 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     Cell = std::move(Text);
     const QModelIndex Changed = index(RowNumber, SubItem + 1);
     emit dataChanged(Changed, Changed, {Qt::DisplayRole, Qt::ToolTipRole});
+    // The new name follows every change of the song's name and author, so
+    // its change brings the whole mark up to date.
     if (SubItem == TFileListRow::NewFileName)
         ShowRenameMarks(Marks_.Change(Rows_, RowNumber));
 }
@@ -157,6 +156,8 @@ void TFileListModel::SetChecked(int RowNumber, bool Checked)
     Flag = Checked;
     const QModelIndex Changed = index(RowNumber, 0);
     emit dataChanged(Changed, Changed, {Qt::CheckStateRole});
+    // A ticked row higher in the list takes its file from the rows below it.
+    ShowRenameMarks(Marks_.SetChecked(RowNumber, Checked));
 }
 
 void TFileListModel::InvertAllChecks()
@@ -165,7 +166,9 @@ void TFileListModel::InvertAllChecks()
         return;
     for (TFileListRow& Row : Rows_)
         Row.Checked = !Row.Checked;
+    Marks_.InvertAllChecks();
     emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::CheckStateRole});
+    emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }
 
 void TFileListModel::RemoveRowRange(int First, int Count)

@@ -13,8 +13,9 @@
 // The rows of the file list. Column 0 shows the caption and the checkbox,
 // column c >= 1 shows sub-item c - 1; the last column holds the full path and
 // is hidden by the view. The "New Filename" cell of a row whose rename cannot
-// go ahead carries a warning icon, and the reason as its tooltip and as its
-// accessible description.
+// go ahead, or whose name the user should look at, carries a warning or an
+// information icon, and the reason as its tooltip and as its accessible
+// description. The marks follow every change of a row, its tick included.
 class TFileListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

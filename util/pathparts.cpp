@@ -1,5 +1,7 @@
 #include "util/pathparts.h"
 
+#include "util/unicodetext.h"
+
 namespace {
 
 std::string_view SeparatorsOf(TPathStyle Style)
@@ -47,6 +49,13 @@ std::string TargetPath(std::string_view FullPath, std::string_view NewFileName, 
     }
     Folder += NewFileName;
     return Folder;
+}
+
+bool PathFitsSystem(std::string_view Path, TPathStyle Style)
+{
+    if (Style == TPathStyle::Posix)
+        return Path.size() < 4096;
+    return Utf16Length(Path) < 260;
 }
 
 bool HoldsDirectorySeparator(std::string_view Name)

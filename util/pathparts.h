@@ -16,6 +16,11 @@ std::string FolderPart(std::string_view Path, TPathStyle Style = NativePathStyle
 std::string TargetPath(std::string_view FullPath, std::string_view NewFileName,
                        TPathStyle Style = NativePathStyle);
 
+// Whether the system takes a path this long: on Linux fewer than 4,096
+// bytes (PATH_MAX with its NUL); on Windows fewer than 260 UTF-16 units,
+// since the program does not ask for long paths.
+bool PathFitsSystem(std::string_view Path, TPathStyle Style = NativePathStyle);
+
 // True when Name holds "\" or "/": such a name would move the file to another
 // folder, on every platform, so it is never applied.
 bool HoldsDirectorySeparator(std::string_view Name);

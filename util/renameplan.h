@@ -2,6 +2,7 @@
 
 #include "util/filenamerules.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,13 @@ struct TFolderState {
         Listed,
     };
     TPresence Presence = TPresence::Missing;
+    // Whether this program can change the names in the folder.
+    enum class TWriting {
+        Allowed,
+        ReadOnlyDrive, // the drive is mounted read-only, or write-protected
+        NoPermission,  // the folder's permissions keep this user out
+    };
+    TWriting Writing = TWriting::Allowed;
     TNamingRules Rules;
     // Names that differ only in letter case are one name here: the drive
     // ignores case, or Windows, which reads it, cannot tell them apart.
@@ -44,22 +52,37 @@ enum class TRenameProblem {
     NameHoldsSeparator, // "/" or "\"
     NameFault,          // a character or ending that no name on that drive may have
     NameUnchanged,      // the new name is the file's current name
+    NameTooLong,        // longer than the folder's drive holds a name
+    PathTooLong,        // the new path is longer than the system takes
+    FolderReadOnly,     // the folder's drive is read-only
+    FolderNoPermission, // this user may not change names in the folder
     SourceGone,         // the file is no longer in its folder
     TargetExists,       // a file of the new name is already in the folder
-    TakenByEarlierRow,  // a row higher in the list proposes the same file
+    TakenByEarlierRow,  // a ticked row higher in the list proposes the same file
+};
+
+// What a row's mark says besides a problem: these leave the rename to go ahead.
+enum TRenameNotice : unsigned {
+    NoNotice = 0,
+    NameHidesFile = 1u << 0,  // the new name begins with "." where that hides the file
+    SongNameEmpty = 1u << 1,  // the name lacks the song's name
+    SongAuthorEmpty = 1u << 2, // the name lacks the song's author
 };
 
 struct TRenameCheck {
     TRenameProblem Problem = TRenameProblem::None;
+    unsigned Notices = NoNotice; // TRenameNotice flags
     TNameFault Fault;          // for NameFault
-    TNamingRules Rules;        // for NameFault: the rules of the folder's drive
+    TNamingRules Rules;        // for NameFault and NameTooLong: the rules of the folder's drive
     std::string ExistingName;  // for TargetExists: the name in the folder
+    std::size_t Length = 0;    // for NameTooLong: the name's length as the drive counts it
 
     bool operator==(const TRenameCheck&) const = default;
 };
 
 // The check of one row on its own, before other rows are looked at. GroupKey
 // receives the key that rows proposing the same file share; it is left empty
-// for a row that cannot go ahead.
+// for a row that cannot go ahead. The notices of the name itself are set
+// (NameHidesFile); those of the row's fields are the caller's.
 TRenameCheck CheckRename(std::string_view FullPath, std::string_view NewFileName, TFolderSource& Folders,
                          std::string* GroupKey = nullptr);

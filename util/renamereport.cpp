@@ -20,6 +20,17 @@ std::string Quoted(std::string_view Text)
     return "\"" + VisibleName(Text) + "\"";
 }
 
+// A control character as the user can read it: its picture where Unicode
+// has one, else its code point.
+std::string ControlCharacterName(std::string_view Character)
+{
+    if (Character.size() != 2)
+        return VisibleName(Character);
+    static const char Digits[] = "0123456789ABCDEF";
+    const auto Second = static_cast<unsigned char>(Character[1]);
+    return std::string("U+00") + Digits[(Second >> 4) & 0xF] + Digits[Second & 0xF];
+}
+
 // What is wrong with a name under its drive's rules, to follow "the name".
 std::string FaultText(const TNameFault& Fault, const TNamingRules& Rules)
 {
@@ -31,8 +42,8 @@ std::string FaultText(const TNameFault& Fault, const TNamingRules& Rules)
     case TNameFaultKind::ReservedCharacter:
         return "holds " + Quoted(Fault.Character) + ", which Windows does not allow in file names" + Drive;
     case TNameFaultKind::ControlCharacter:
-        return "holds a control character (" + VisibleName(Fault.Character) +
-               "), which Windows does not allow in file names" + Drive;
+        return "holds a control character (" + ControlCharacterName(Fault.Character) +
+               "), such as a line break or a tab, which no file name should hold";
     case TNameFaultKind::TrailingDot:
         return "ends in \".\", which Windows drops from file names" + Drive;
     case TNameFaultKind::TrailingBlank:
@@ -77,7 +88,9 @@ std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files)
     return Details;
 }
 
-std::string RenameMarkText(const TRenameCheck& Check)
+namespace {
+
+std::string ProblemText(const TRenameCheck& Check)
 {
     switch (Check.Problem) {
     case TRenameProblem::None:
@@ -88,12 +101,63 @@ std::string RenameMarkText(const TRenameCheck& Check)
         return "The name " + FaultText(Check.Fault, Check.Rules) + ".";
     case TRenameProblem::NameUnchanged:
         return "This is already the file's name.";
+    case TRenameProblem::NameTooLong:
+        return "The name is too long for this drive: " + std::to_string(Check.Length) +
+               (Check.Rules.WindowsNames ? " characters" : " bytes") + ", and the drive holds at most " +
+               std::to_string(Check.Rules.MaxNameLength) + ".";
+    case TRenameProblem::PathTooLong:
+        return "With this name the file's path would be longer than the system allows.";
+    case TRenameProblem::FolderReadOnly:
+        return "The folder is on a read-only drive, so the file cannot be renamed.";
+    case TRenameProblem::FolderNoPermission:
+        return "You have no permission to change the names in this folder.";
     case TRenameProblem::SourceGone:
         return "The file is no longer in its folder (moved, renamed or deleted).";
     case TRenameProblem::TargetExists:
         return "A file named " + Quoted(Check.ExistingName) + " is already in its folder.";
     case TRenameProblem::TakenByEarlierRow:
-        return "A row higher in the list proposes the same name; that row's file gets it.";
+        return "A ticked row higher in the list proposes the same name; that row's file gets it.";
     }
     return {};
+}
+
+std::string NoticeText(unsigned Notices)
+{
+    std::string Text;
+    if (Notices & NameHidesFile)
+        Text = "The name begins with \".\", which hides the file in file managers.";
+    const bool NoSongName = (Notices & SongNameEmpty) != 0;
+    const bool NoSongAuthor = (Notices & SongAuthorEmpty) != 0;
+    const char* Empty = NoSongName && NoSongAuthor ? "The song name and the song author are empty"
+                        : NoSongName               ? "The song name is empty"
+                        : NoSongAuthor             ? "The song author is empty"
+                                                   : nullptr;
+    if (Empty != nullptr) {
+        if (!Text.empty())
+            Text += ' ';
+        Text += Empty;
+        Text += NoSongName && NoSongAuthor ? ", so the new name lacks both." : ", so the new name lacks it.";
+    }
+    return Text;
+}
+
+} // namespace
+
+std::string RenameMarkText(const TRenameCheck& Check)
+{
+    std::string Text = ProblemText(Check);
+    const std::string Notices = NoticeText(Check.Notices);
+    if (!Text.empty() && !Notices.empty())
+        Text += ' ';
+    return Text + Notices;
+}
+
+TMarkSeverity MarkSeverity(const TRenameCheck& Check)
+{
+    if ((Check.Problem != TRenameProblem::None && Check.Problem != TRenameProblem::NameUnchanged) ||
+        (Check.Notices & NameHidesFile))
+        return TMarkSeverity::Warning;
+    if (Check.Problem == TRenameProblem::NameUnchanged || Check.Notices != NoNotice)
+        return TMarkSeverity::Information;
+    return TMarkSeverity::None;
 }

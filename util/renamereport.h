@@ -39,6 +39,11 @@ struct TNotRenamed {
 // their control pictures.
 std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files);
 
-// The sentence a row shows before Rename when its rename cannot go ahead;
-// empty when it can.
+// What a row shows before Rename: why its rename cannot go ahead, then what
+// the user should know though it can; empty when there is nothing to say.
 std::string RenameMarkText(const TRenameCheck& Check);
+
+// How a row's mark looks: a warning where the rename cannot go ahead or
+// would hide the file, an information where nothing is lost.
+enum class TMarkSeverity { None, Information, Warning };
+TMarkSeverity MarkSeverity(const TRenameCheck& Check);

@@ -43,3 +43,14 @@ std::string Utf8FromUtf16(std::u16string_view Text)
     }
     return Result;
 }
+
+std::size_t Utf16Length(std::string_view Utf8Text)
+{
+    std::size_t Units = 0;
+    for (const char Character : Utf8Text) {
+        const auto Byte = static_cast<unsigned char>(Character);
+        if ((Byte & 0xC0) != 0x80)
+            Units += Byte >= 0xF0 ? 2 : 1;
+    }
+    return Units;
+}

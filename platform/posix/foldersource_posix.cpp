@@ -5,6 +5,7 @@
 #include "util/asciicase.h"
 #include "util/unicodetext.h"
 
+#include <cerrno>
 #include <clocale>
 #include <fcntl.h>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -142,6 +144,25 @@ std::string WindowsDriveOf(const std::string& Folder, dev_t Device)
     }
 }
 
+// Whether this program may change names in the folder: access() asks the
+// kernel with this process's own rights, read-only mounts included.
+TFolderState::TWriting WritingIn(const std::string& Folder)
+{
+    if (::access(Folder.c_str(), W_OK | X_OK) == 0)
+        return TFolderState::TWriting::Allowed;
+    return errno == EROFS ? TFolderState::TWriting::ReadOnlyDrive : TFolderState::TWriting::NoPermission;
+}
+
+// The longest name in bytes a drive with Linux's rules holds; drives that
+// Windows reads count 255 UTF-16 units whatever their driver says.
+std::size_t LongestNameIn(const std::string& Folder)
+{
+    struct statvfs Info {};
+    if (::statvfs(Folder.c_str(), &Info) != 0 || Info.f_namemax == 0)
+        return 255;
+    return static_cast<std::size_t>(Info.f_namemax);
+}
+
 std::string WithLetterCaseSwapped(std::string_view Name)
 {
     std::string Swapped(Name);
@@ -205,6 +226,9 @@ TFolderState ReadFolderState(const std::string& Utf8Folder)
         return State;
     State.Rules.DriveName = WindowsDriveOf(Folder, Status.st_dev);
     State.Rules.WindowsNames = !State.Rules.DriveName.empty();
+    if (!State.Rules.WindowsNames)
+        State.Rules.MaxNameLength = LongestNameIn(Folder);
+    State.Writing = WritingIn(Folder);
     // Windows cannot tell apart names that differ only in letter case, even
     // where its drive's Linux driver can (ntfs-3g).
     State.IgnoresCase = State.Rules.WindowsNames;

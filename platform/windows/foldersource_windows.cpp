@@ -27,6 +27,20 @@ std::wstring UpperCasedWide(std::wstring Wide)
     return Wide;
 }
 
+// Windows keeps no one from renaming in a folder by its read-only
+// attribute; a write-protected volume (a locked card, a read-only share)
+// refuses every change.
+TFolderState::TWriting WritingIn(const std::wstring& Folder)
+{
+    wchar_t Root[MAX_PATH];
+    DWORD Flags = 0;
+    if (::GetVolumePathNameW(Folder.c_str(), Root, MAX_PATH) &&
+        ::GetVolumeInformationW(Root, nullptr, 0, nullptr, nullptr, &Flags, nullptr, 0) &&
+        (Flags & FILE_READ_ONLY_VOLUME))
+        return TFolderState::TWriting::ReadOnlyDrive;
+    return TFolderState::TWriting::Allowed;
+}
+
 } // namespace
 
 std::string UpperCasedName(std::string_view Utf8Name)
@@ -48,6 +62,7 @@ TFolderState ReadFolderState(const std::string& Utf8Folder)
     if (Pattern.back() != L'\\' && Pattern.back() != L'/' && Pattern.back() != L':')
         Pattern += L'\\';
     Pattern += L'*';
+    State.Writing = WritingIn(Folder);
     WIN32_FIND_DATAW Found;
     const HANDLE Search = ::FindFirstFileExW(Pattern.c_str(), FindExInfoBasic, &Found, FindExSearchNameMatch,
                                              nullptr, FIND_FIRST_EX_LARGE_FETCH);

@@ -409,7 +409,7 @@ def typo_fixed_mid_word(run):
     run.expect_program_running()
 
 
-TAKEN_BY_EARLIER_ROW = "A row higher in the list proposes the same name; that row's file gets it."
+TAKEN_BY_EARLIER_ROW = "A ticked row higher in the list proposes the same name; that row's file gets it."
 
 
 def drop_rows_with_marks(run):
@@ -440,11 +440,15 @@ def wait_for_marks(run, expected):
 def rename_marks(run):
     """Every row whose rename cannot go ahead says why before Rename: a screen
     reader reads the reason as the New Filename cell's description, a ready
-    row has none; a keystroke that changes a row's name updates the marks."""
+    row has none; a tick and a keystroke that changes a row's name update the
+    marks."""
     window = run.window
     drop_rows_with_marks(run)
     exists = "A file named \"Taken - Song (Easy).zip\" is already in its folder."
     separator = "The name holds a folder separator (\\ or /), so the file is not renamed."
+    # Nothing ticked: no row takes the name from another yet.
+    wait_for_marks(run, ["", "", exists, separator])
+    run.click(window.button("Toggle Checkbox"))
     wait_for_marks(run, ["", TAKEN_BY_EARLIER_ROW, exists, separator])
 
     run.click(window.cell(1, SONG_NAME))

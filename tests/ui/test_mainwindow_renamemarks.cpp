@@ -43,7 +43,16 @@ void ExpectMarked(TFormFixture& Fixture, int Row, const QString& Reason)
     QCOMPARE(Mark.Description, Reason);
 }
 
-const QString TakenByEarlierRow = "A row higher in the list proposes the same name; that row's file gets it.";
+const QString TakenByEarlierRow =
+    "A ticked row higher in the list proposes the same name; that row's file gets it.";
+
+// Ticks or unticks a row as the user does with the keyboard: the row clicked,
+// then the space bar.
+void ToggleTick(TFormFixture& Fixture, int Row)
+{
+    Fixture.ClickRow(Row);
+    QTest::keyClick(Fixture.Form->lsFiles, Qt::Key_Space);
+}
 
 } // namespace
 
@@ -58,9 +67,12 @@ private slots:
         Fixture.Drop({Fixture.Package("a.zip", "Title", "Artist"), Fixture.Package("b.zip", "Title", "Artist"),
                       Fixture.Package("c.zip", "Song", "Taken"), Fixture.Package("d.zip", "Song", "AC/DC")});
         ExpectReady(Fixture, 0);
-        ExpectMarked(Fixture, 1, TakenByEarlierRow);
+        // Nothing is ticked: no row would take the name from row 1.
+        ExpectReady(Fixture, 1);
         ExpectMarked(Fixture, 2, "A file named \"Taken - Song (Easy).zip\" is already in its folder.");
         ExpectMarked(Fixture, 3, "The name holds a folder separator (\\ or /), so the file is not renamed.");
+        ToggleTick(Fixture, 0);
+        ExpectMarked(Fixture, 1, TakenByEarlierRow);
 
         // Each keystroke.
         Fixture.ClickRow(1);
@@ -84,8 +96,7 @@ private slots:
         ExpectReady(Fixture, 0);
 
         // A rename: the file went, and its row says so.
-        Fixture.ClickRow(0);
-        QTest::keyClick(Fixture.Form->lsFiles, Qt::Key_Space);
+        ToggleTick(Fixture, 0);
         Fixture.ClickRow(1); // brings the buttons up to date
         TMessageDialog::AnswerNext(QMessageBox::No);
         Fixture.Form->btnRenameFiles->click();
@@ -97,10 +108,51 @@ private slots:
         ExpectMarked(Fixture, 3, "A file named \"Artist - Title (Easy).zip\" is already in its folder.");
     }
 
+    // A row is judged as the rename would treat it with today's ticks, and
+    // no tick runs a handler of the window.
+    void theMarksFollowTheTicks()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "Same", "Name"), Fixture.Package("b.zip", "Same", "Name")});
+        ExpectReady(Fixture, 0);
+        ExpectReady(Fixture, 1);
+
+        // Only the lower row ticked: it gets the name, the upper is not in the way.
+        ToggleTick(Fixture, 1);
+        ExpectReady(Fixture, 0);
+        ExpectReady(Fixture, 1);
+
+        // Toggle Checkbox: now only the upper row is ticked.
+        QTest::mouseClick(Fixture.Form->btnToggleCheckboxes, Qt::LeftButton);
+        QVERIFY(Fixture.List().Checked(0) && !Fixture.List().Checked(1));
+        ExpectMarked(Fixture, 1, TakenByEarlierRow);
+
+        // The menu's toggle on the upper row hands the name back.
+        Fixture.RightClickList(0);
+        Fixture.ChooseFromContextMenu(Fixture.Form->MenuItemToggleCheckbox);
+        QVERIFY(!Fixture.List().Checked(0));
+        ExpectReady(Fixture, 1);
+    }
+
+    // A name without the song's name or author still renames; the row tells
+    // what it lacks.
+    void anIncompleteNameIsToldBeforeRename()
+    {
+        TFormFixture Fixture;
+        Fixture.Drop({Fixture.Package("a.zip", "", "Artist"), Fixture.Package("b.zip", "Song", "")});
+        ExpectMarked(Fixture, 0, "The song name is empty, so the new name lacks it.");
+        ExpectMarked(Fixture, 1, "The song author is empty, so the new name lacks it.");
+
+        Fixture.ClickRow(0);
+        QTest::keyClicks(Fixture.Form->edSongName, "Title");
+        ExpectReady(Fixture, 0);
+    }
+
     void aSortGivesTheNameToTheRowThatIsNowFirst()
     {
         TFormFixture Fixture;
         Fixture.Drop({Fixture.Package("a.zip", "Same", "Name"), Fixture.Package("b.zip", "Same", "Name")});
+        QTest::mouseClick(Fixture.Form->btnToggleCheckboxes, Qt::LeftButton);
         ExpectReady(Fixture, 0);
         ExpectMarked(Fixture, 1, TakenByEarlierRow);
 

@@ -100,6 +100,21 @@ TEST(PathPartsNative, TheTargetOfAFileLiesInItsFolder)
 }
 #endif
 
+TEST(PathFitsSystem, UpToTheSystemsLimit)
+{
+    // Linux counts bytes, up to PATH_MAX with its NUL.
+    EXPECT_TRUE(PathFitsSystem("/" + std::string(4094, 'a'), TPathStyle::Posix));
+    EXPECT_FALSE(PathFitsSystem("/" + std::string(4095, 'a'), TPathStyle::Posix));
+    // Windows counts UTF-16 units, up to MAX_PATH with its NUL: a CJK
+    // character is three bytes but one unit.
+    const std::string Folder = "C:\\";
+    std::string Cjk;
+    for (int Character = 0; Character < 256; ++Character)
+        Cjk += "\xE5\xA4\x9C";
+    EXPECT_TRUE(PathFitsSystem(Folder + Cjk, TPathStyle::Windows));
+    EXPECT_FALSE(PathFitsSystem(Folder + Cjk + "x", TPathStyle::Windows));
+}
+
 struct TSeparatorCase {
     const char* Name;
     std::string NewFileName;

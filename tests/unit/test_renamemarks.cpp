@@ -9,13 +9,25 @@
 
 namespace {
 
-TFileListRow Row(const std::string& FileName, const std::string& NewFileName)
+// A ticked row, unless told otherwise, with its song's name and author.
+TFileListRow Row(const std::string& FileName, const std::string& NewFileName, bool Checked = true)
 {
     TFileListRow Row;
     Row.Caption = FileName;
     Row.SubItems[TFileListRow::FullPath] = SongPath(FileName);
     Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+    Row.SubItems[TFileListRow::SongName] = "Song";
+    Row.SubItems[TFileListRow::SongAuthor] = "Author";
+    Row.Checked = Checked;
     return Row;
+}
+
+std::vector<TRenameCheck> ChecksOf(const TRenameMarks& Marks)
+{
+    std::vector<TRenameCheck> Checks;
+    for (int Index = 0; Index < Marks.Count(); ++Index)
+        Checks.push_back(Marks.Mark(Index));
+    return Checks;
 }
 
 std::vector<TRenameProblem> ProblemsOf(const TRenameMarks& Marks)
@@ -35,11 +47,11 @@ protected:
     RenameMarks() { Folders.Add(SongFolder(), {"a.zip", "b.zip", "c.zip", "d.zip", "Taken.zip"}, "FAT"); }
 
     // What a check of every row from scratch gives.
-    std::vector<TRenameProblem> FromScratch()
+    std::vector<TRenameCheck> FromScratch()
     {
         TRenameMarks Fresh(Folders);
         Fresh.Append(Rows, 0);
-        return ProblemsOf(Fresh);
+        return ChecksOf(Fresh);
     }
 
     TFakeFolders Folders;
@@ -87,7 +99,66 @@ TEST_F(RenameMarks, AReorderGivesTheFileToTheRowNowFirst)
     Marks.Reorder(NewOrder);
 
     EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Taken}));
-    EXPECT_EQ(ProblemsOf(Marks), FromScratch());
+    EXPECT_EQ(ChecksOf(Marks), FromScratch());
+}
+
+// A row loses its file only to a ticked row above it: the rename gives the
+// file to the first ticked row of those proposing it.
+TEST_F(RenameMarks, OnlyATickedRowHigherUpTakesTheFile)
+{
+    Rows = {Row("a.zip", "Same.zip", false), Row("b.zip", "Same.zip", false), Row("c.zip", "Same.zip", false)};
+    Marks.Append(Rows, 0);
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Ready}));
+
+    // Only the lowest ticked: it gets the file, nothing above it is marked.
+    Rows[2].Checked = true;
+    EXPECT_EQ(Marks.SetChecked(2, true), std::vector<int>{});
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Ready}));
+
+    // The middle one ticked takes it from the lowest.
+    Rows[1].Checked = true;
+    EXPECT_EQ(Marks.SetChecked(1, true), std::vector<int>{2});
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Taken}));
+
+    // The top one ticked takes it from both.
+    Rows[0].Checked = true;
+    EXPECT_EQ(Marks.SetChecked(0, true), std::vector<int>{1});
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Taken, Taken}));
+
+    // The top one unticked hands it back to the middle one.
+    Rows[0].Checked = false;
+    EXPECT_EQ(Marks.SetChecked(0, false), std::vector<int>{1});
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Taken}));
+
+    // Toggle Checkbox: only the top one is ticked then.
+    for (TFileListRow& Each : Rows)
+        Each.Checked = !Each.Checked;
+    Marks.InvertAllChecks();
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Taken, Taken}));
+    EXPECT_EQ(ChecksOf(Marks), FromScratch());
+}
+
+TEST_F(RenameMarks, AnEmptySongNameOrAuthorIsToldBesideWhateverElse)
+{
+    Rows = {Row("a.zip", "Author - .zip"), Row("b.zip", " - Song.zip"), Row("c.zip", " - .zip"), Row("d.zip", "Taken.zip")};
+    Rows[0].SubItems[TFileListRow::SongName].clear();
+    Rows[1].SubItems[TFileListRow::SongAuthor].clear();
+    Rows[2].SubItems[TFileListRow::SongName].clear();
+    Rows[2].SubItems[TFileListRow::SongAuthor].clear();
+    Rows[3].SubItems[TFileListRow::SongName].clear();
+    Marks.Append(Rows, 0);
+
+    EXPECT_EQ(Marks.Mark(0).Notices, unsigned(SongNameEmpty));
+    EXPECT_EQ(Marks.Mark(1).Notices, unsigned(SongAuthorEmpty));
+    EXPECT_EQ(Marks.Mark(2).Notices, unsigned(SongNameEmpty | SongAuthorEmpty));
+    EXPECT_EQ(Marks.Mark(3).Problem, Exists);
+    EXPECT_EQ(Marks.Mark(3).Notices, unsigned(SongNameEmpty));
+
+    // The name typed in: the notice goes with the next change of the row.
+    Rows[0].SubItems[TFileListRow::SongName] = "Song";
+    Rows[0].SubItems[TFileListRow::NewFileName] = "Author - Song.zip";
+    Marks.Change(Rows, 0);
+    EXPECT_EQ(Marks.Mark(0).Notices, unsigned(NoNotice));
 }
 
 // Any sequence of changes leaves the marks that a check from scratch gives.
@@ -99,15 +170,24 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
     auto Pick = [&](std::size_t Count) { return static_cast<std::size_t>(Random() % Count); };
     for (int Step = 0; Step < 400; ++Step) {
         SCOPED_TRACE(Step);
-        const std::size_t Action = Rows.empty() ? 0 : Pick(4);
+        const std::size_t Action = Rows.empty() ? 0 : Pick(6);
         if (Action == 0) {
             const int First = static_cast<int>(Rows.size());
             for (std::size_t Count = 1 + Pick(3); Count > 0; --Count)
-                Rows.push_back(Row(Names[Pick(4)], Names[Pick(Names.size())]));
+                Rows.push_back(Row(Names[Pick(4)], Names[Pick(Names.size())], Pick(2) == 0));
             Marks.Append(Rows, First);
+        } else if (Action == 4) {
+            const std::size_t Index = Pick(Rows.size());
+            Rows[Index].Checked = !Rows[Index].Checked;
+            Marks.SetChecked(static_cast<int>(Index), Rows[Index].Checked);
+        } else if (Action == 5 && Pick(4) == 0) {
+            for (TFileListRow& Each : Rows)
+                Each.Checked = !Each.Checked;
+            Marks.InvertAllChecks();
         } else if (Action == 1) {
             const std::size_t Index = Pick(Rows.size());
             Rows[Index].SubItems[TFileListRow::NewFileName] = Names[Pick(Names.size())];
+            Rows[Index].SubItems[TFileListRow::SongName] = Pick(3) == 0 ? "" : "Song";
             Marks.Change(Rows, static_cast<int>(Index));
         } else if (Action == 2) {
             const std::size_t First = Pick(Rows.size());
@@ -115,7 +195,7 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
             Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(First),
                        Rows.begin() + static_cast<std::ptrdiff_t>(First + Count));
             Marks.Remove(static_cast<int>(First), static_cast<int>(Count));
-        } else {
+        } else if (Action == 3) {
             std::vector<int> NewOrder(Rows.size());
             for (std::size_t Index = 0; Index < NewOrder.size(); ++Index)
                 NewOrder[Index] = static_cast<int>(Index);
@@ -126,7 +206,7 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
             Rows = std::move(Reordered);
             Marks.Reorder(NewOrder);
         }
-        ASSERT_EQ(ProblemsOf(Marks), FromScratch());
+        ASSERT_EQ(ChecksOf(Marks), FromScratch());
     }
 }
 

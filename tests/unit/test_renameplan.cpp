@@ -26,6 +26,15 @@ void PrintTo(const TCheckCase& Case, std::ostream* Out)
 
 class CheckRename : public testing::TestWithParam<TCheckCase> {};
 
+// Count CJK characters (three bytes each) and ".zip".
+std::string CjkName(int Count)
+{
+    std::string Name;
+    for (int Character = 0; Character < Count; ++Character)
+        Name += "\xE5\xA4\x9C";
+    return Name + ".zip";
+}
+
 TEST_P(CheckRename, TellsWhetherTheRenameCanGoAhead)
 {
     const TCheckCase& Case = GetParam();
@@ -67,8 +76,54 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"OtherLetterCaseIsTheSameNameOnExfat", "exFAT", {"1a2f.zip", "ARTIST - TITLE.zip"}, "1a2f.zip",
                    "Artist - Title.zip", TRenameProblem::TargetExists, "ARTIST - TITLE.zip"},
         TCheckCase{"OwnNameInOtherLetterCaseOnFat", "FAT", {"night drive.zip"}, "night drive.zip",
-                   "Night Drive.zip", TRenameProblem::None}),
+                   "Night Drive.zip", TRenameProblem::None},
+        TCheckCase{"PastedLineBreakOnALinuxDrive", "", {"1a2f.zip"}, "1a2f.zip", "Band - Night\r\nDrive.zip",
+                   TRenameProblem::NameFault, "", TNameFaultKind::ControlCharacter},
+        TCheckCase{"ThreeHundredBytesOnALinuxDrive", "", {"1a2f.zip"}, "1a2f.zip", std::string(296, 'x') + ".zip",
+                   TRenameProblem::NameTooLong},
+        TCheckCase{"TwoHundredCjkCharactersAreTooManyBytesForALinuxDrive", "", {"1a2f.zip"}, "1a2f.zip",
+                   CjkName(200), TRenameProblem::NameTooLong},
+        TCheckCase{"TwoHundredCjkCharactersFitExfat", "exFAT", {"1a2f.zip"}, "1a2f.zip", CjkName(200),
+                   TRenameProblem::None},
+        TCheckCase{"TwoHundredFiftySixCharactersAreTooManyForExfat", "exFAT", {"1a2f.zip"}, "1a2f.zip",
+                   CjkName(252), TRenameProblem::NameTooLong}),
     [](const testing::TestParamInfo<TCheckCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(CheckRenameFolders, AFolderThatCannotBeWrittenIntoIsSaidSo)
+{
+    TFakeFolders Folders;
+    Folders.Add(SongFolder(), {"1a2f.zip"});
+    Folders.Folder(SongFolder()).Writing = TFolderState::TWriting::ReadOnlyDrive;
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders).Problem, TRenameProblem::FolderReadOnly);
+    Folders.Folder(SongFolder()).Writing = TFolderState::TWriting::NoPermission;
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders).Problem, TRenameProblem::FolderNoPermission);
+}
+
+TEST(CheckRenameFolders, APathLongerThanTheSystemTakesIsSaidSo)
+{
+    const std::string Deep = SongFolder() + std::string(NativePathStyle == TPathStyle::Windows ? 240 : 4070, 'd');
+    TFakeFolders Folders;
+    Folders.Add(Deep, {"1a2f.zip"});
+    const std::string Source = Deep + (NativePathStyle == TPathStyle::Windows ? "\\" : "/") + "1a2f.zip";
+    EXPECT_EQ(::CheckRename(Source, "A - B.zip", Folders).Problem, TRenameProblem::None);
+    EXPECT_EQ(::CheckRename(Source, "Artist - A Title Long Enough (Easy).zip", Folders).Problem,
+              TRenameProblem::PathTooLong);
+}
+
+// A name that begins with "." hides the file on Linux; the rename still goes
+// ahead, with a warning. Windows shows such files.
+TEST(CheckRenameNotices, ALeadingDotIsToldWhereItHidesTheFile)
+{
+    TFakeFolders Folders;
+    Folders.Add(SongFolder(), {"1a2f.zip"});
+    std::string GroupKey;
+    const TRenameCheck Check =
+        ::CheckRename(SongPath("1a2f.zip"), "...And You Will Know Us - Song.zip", Folders, &GroupKey);
+    EXPECT_EQ(Check.Problem, TRenameProblem::None);
+    EXPECT_FALSE(GroupKey.empty());
+    EXPECT_EQ(Check.Notices, NativePathStyle == TPathStyle::Posix ? unsigned(NameHidesFile) : unsigned(NoNotice));
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "Band - .Song.zip", Folders).Notices, unsigned(NoNotice));
+}
 
 TEST(CheckRenameFolders, AMissingFolderMeansTheFileIsGoneAndAnUnlistedOneLeavesItToTheDrive)
 {

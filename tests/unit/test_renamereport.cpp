@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"1a2f.zip", "A\x01" "B.zip", TNotRenamedReason::NameFault, "",
                       {TNameFaultKind::ControlCharacter, "\x01"}, {true, "NTFS"}},
                      "1a2f.zip: not renamed, the new name \"A\xE2\x90\x81" "B.zip\" holds a control character "
-                     "(\xE2\x90\x81), which Windows does not allow in file names (the folder is on a drive of type "
-                     "NTFS)."},
+                     "(\xE2\x90\x81), such as a line break or a tab, which no file name should hold."},
         TDetailsCase{"TrailingDotOnWindows",
                      {"1a2f.zip", "Title.", TNotRenamedReason::NameFault, "", {TNameFaultKind::TrailingDot, "."},
                       {true, ""}},
@@ -100,13 +99,22 @@ TEST(NotRenamedDetailsList, OneLinePerFileWithoutATrailingBreak)
               "b.zip: not renamed, a file named \"A - B.zip\" already exists in its folder.");
 }
 
-TRenameCheck Check(TRenameProblem Problem, TNameFault Fault = {}, TNamingRules Rules = {}, std::string Existing = {})
+TRenameCheck Check(TRenameProblem Problem, TNameFault Fault = {}, TNamingRules Rules = {}, std::string Existing = {},
+                   unsigned Notices = NoNotice)
 {
     TRenameCheck Check;
     Check.Problem = Problem;
     Check.Fault = std::move(Fault);
     Check.Rules = std::move(Rules);
     Check.ExistingName = std::move(Existing);
+    Check.Notices = Notices;
+    return Check;
+}
+
+TRenameCheck TooLong(std::size_t Length, bool WindowsNames)
+{
+    TRenameCheck Check = ::Check(TRenameProblem::NameTooLong, {}, {WindowsNames, WindowsNames ? "exFAT" : ""});
+    Check.Length = Length;
     return Check;
 }
 
@@ -135,7 +143,35 @@ INSTANTIATE_TEST_SUITE_P(
         TMarkCase{"TargetExists", Check(TRenameProblem::TargetExists, {}, {}, "ARTIST - TITLE.zip"),
                   "A file named \"ARTIST - TITLE.zip\" is already in its folder."},
         TMarkCase{"TakenByEarlierRow", Check(TRenameProblem::TakenByEarlierRow),
-                  "A row higher in the list proposes the same name; that row's file gets it."},
+                  "A ticked row higher in the list proposes the same name; that row's file gets it."},
+        TMarkCase{"NameTooLongInBytes", TooLong(300, false),
+                  "The name is too long for this drive: 300 bytes, and the drive holds at most 255."},
+        TMarkCase{"NameTooLongInCharacters", TooLong(256, true),
+                  "The name is too long for this drive: 256 characters, and the drive holds at most 255."},
+        TMarkCase{"PathTooLong", Check(TRenameProblem::PathTooLong),
+                  "With this name the file's path would be longer than the system allows."},
+        TMarkCase{"FolderReadOnly", Check(TRenameProblem::FolderReadOnly),
+                  "The folder is on a read-only drive, so the file cannot be renamed."},
+        TMarkCase{"FolderNoPermission", Check(TRenameProblem::FolderNoPermission),
+                  "You have no permission to change the names in this folder."},
+        TMarkCase{"LineBreak",
+                  Check(TRenameProblem::NameFault, {TNameFaultKind::ControlCharacter, "\n"}, {false, ""}),
+                  "The name holds a control character (\xE2\x90\x8A), such as a line break or a tab, which no file "
+                  "name should hold."},
+        TMarkCase{"NextLineHasNoPicture",
+                  Check(TRenameProblem::NameFault, {TNameFaultKind::ControlCharacter, "\xC2\x85"}, {false, ""}),
+                  "The name holds a control character (U+0085), such as a line break or a tab, which no file name "
+                  "should hold."},
+        TMarkCase{"HiddenName", Check(TRenameProblem::None, {}, {}, {}, NameHidesFile),
+                  "The name begins with \".\", which hides the file in file managers."},
+        TMarkCase{"SongNameEmpty", Check(TRenameProblem::None, {}, {}, {}, SongNameEmpty),
+                  "The song name is empty, so the new name lacks it."},
+        TMarkCase{"SongAuthorEmpty", Check(TRenameProblem::None, {}, {}, {}, SongAuthorEmpty),
+                  "The song author is empty, so the new name lacks it."},
+        TMarkCase{"BothEmptyAndTaken",
+                  Check(TRenameProblem::TakenByEarlierRow, {}, {}, {}, SongNameEmpty | SongAuthorEmpty),
+                  "A ticked row higher in the list proposes the same name; that row's file gets it. The song name "
+                  "and the song author are empty, so the new name lacks both."},
         TMarkCase{"NameHoldsSeparator", Check(TRenameProblem::NameHoldsSeparator),
                   "The name holds a folder separator (\\ or /), so the file is not renamed."},
         TMarkCase{"NameFault",
@@ -146,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
         TMarkCase{"SourceGone", Check(TRenameProblem::SourceGone),
                   "The file is no longer in its folder (moved, renamed or deleted)."}),
     [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(MarkSeverity, WarnsWhereAFileIsNotRenamedOrHiddenAndInformsOtherwise)
+{
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::None)), TMarkSeverity::None);
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::NameUnchanged)), TMarkSeverity::Information);
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::None, {}, {}, {}, SongAuthorEmpty)), TMarkSeverity::Information);
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::None, {}, {}, {}, NameHidesFile)), TMarkSeverity::Warning);
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::FolderReadOnly)), TMarkSeverity::Warning);
+    EXPECT_EQ(MarkSeverity(Check(TRenameProblem::TakenByEarlierRow, {}, {}, {}, SongNameEmpty)),
+              TMarkSeverity::Warning);
+}
 
 struct TErrorTextCase {
     const char* Name;
