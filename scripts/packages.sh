@@ -10,7 +10,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtes
 # FUSE drivers of the drives songs are kept on (never the old "fuse" package:
 # installing it removes fuse3 and ntfs-3g).
 test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin
-               imagemagick desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
+               xclip imagemagick desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
                fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools)
 # The Windows lane: the cross compiler and GoogleTest's sources for it, and wine.
 windows_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine)

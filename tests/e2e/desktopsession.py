@@ -309,6 +309,18 @@ class DesktopSession:
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)
 
+    def put_on_clipboard(self, text):
+        """Puts text on the clipboard, as a copy in another program does; the
+        copying program keeps serving it in the background."""
+        copier = subprocess.Popen(["xclip", "-selection", "clipboard", "-in"], env=self.program_environment(),
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, start_new_session=True,
+                                  preexec_fn=_die_with_parent)
+        self._processes.append(copier)
+        copier.stdin.write(text.encode())
+        copier.stdin.close()
+        wait_until(lambda: self.run(["xclip", "-selection", "clipboard", "-out"]) == text, 5,
+                   "the text on the clipboard")
+
     def window_geometry(self, window_id):
         values = dict(line.split("=", 1) for line in
                       self.xdotool("getwindowgeometry", "--shell", window_id).split())

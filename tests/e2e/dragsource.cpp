@@ -42,12 +42,13 @@ std::string ActionName(Qt::DropAction Action)
 }
 
 // g_filename_to_uri: everything but the unreserved characters and a few
-// path delimiters is written as %XX of its UTF-8 bytes.
-QByteArray FileUri(const QString& Path)
+// path delimiters is written as %XX of the file name's own bytes, which need
+// not be UTF-8.
+QByteArray FileUri(const QByteArray& Path)
 {
     static const QByteArray Kept = "-_.!~*'()/&=:@+$,";
     QByteArray Uri = "file://";
-    for (const char Byte : Path.toUtf8()) {
+    for (const char Byte : Path) {
         const auto Unsigned = static_cast<unsigned char>(Byte);
         const bool Plain = (Unsigned < 0x80 && std::isalnum(Unsigned)) || Kept.contains(Byte);
         if (Plain)
@@ -69,9 +70,9 @@ protected:
 
 class TDragSource final : public QLabel {
 public:
-    explicit TDragSource(const QStringList& Paths)
+    explicit TDragSource(const QList<QByteArray>& Paths)
     {
-        for (const QString& Path : Paths)
+        for (const QByteArray& Path : Paths)
             UriList_ += FileUri(Path) + "\r\n";
         setWindowTitle(QStringLiteral("VorskDragSource"));
         setText(QStringLiteral("%1 file(s)").arg(Paths.size()));
@@ -106,7 +107,12 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication Application(argc, argv);
-    TDragSource Source(QApplication::arguments().mid(1));
+    // The paths as the system gave them: QApplication::arguments() would
+    // decode them as text and lose the bytes of a name that is no UTF-8.
+    QList<QByteArray> Paths;
+    for (int Index = 1; Index < argc; ++Index)
+        Paths.push_back(QByteArray(argv[Index]));
+    TDragSource Source(Paths);
     Source.show();
     return QApplication::exec();
 }

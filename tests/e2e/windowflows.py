@@ -95,6 +95,11 @@ class ProgramRun:
     def click(self, accessible):
         self.session.click(*self.window.centre(accessible))
 
+    def click_below_rows(self):
+        """A click on an empty part of the list, which leaves no row selected."""
+        x, y, width, height = self.window.extents(self.window.file_list())
+        self.session.click(x + width // 2, y + height - 12)
+
     def click_checkbox(self, row):
         x, y, _, height = self.window.extents(self.window.cell(row, FILENAME))
         # The box sits at the left edge of the row's first cell.
@@ -462,8 +467,64 @@ def rename_marks(run):
     run.expect_program_running()
 
 
+def names_that_are_no_utf8(run):
+    """A Latin-1 file name, as older downloads carry, is read and renamed by
+    its own bytes; a file beside it literally named with U+FFFD, which is
+    how the list shows the Latin-1 byte, stays untouched."""
+    window = run.window
+    latin1 = run.package(os.fsdecode(b"caf\xe9.zip"), "Latin Song", "Old Band")
+    look_alike = run.package("caf\ufffd.zip", "Other Song", "Other Band")
+    contents = {path: file_digest(path) for path in (latin1, look_alike)}
+
+    run.drop([latin1], over=window.file_list())
+    rows = run.wait_for_row_count(1)
+    expect_equal(rows[0][FILENAME], "caf\ufffd.zip", "how the list shows the Latin-1 name")
+    expect_equal(rows[0][SONG_NAME], "Latin Song", "the song read: the dropped file's, not the look-alike's")
+
+    run.click(window.button("Toggle Checkbox"))
+    run.wait_for_checked_rows([True])
+    run.click(window.cell(0, SONG_NAME))
+    run.wait_for_edit_text("SongName:", "Latin Song")
+    run.rename_and_answer("Return", completion_message(1))
+    run.wait_for_row_count(0)
+    renamed = os.path.join(run.files, "Old Band - Latin Song (Easy).zip")
+    expect_equal(folder_listing(run.files), sorted([os.path.basename(renamed).encode(), "caf\ufffd.zip".encode()]),
+                 "the files on disk")
+    expect_equal(file_digest(renamed), contents[latin1], "the renamed file: the Latin-1 one")
+    expect_equal(file_digest(look_alike), contents[look_alike], "the look-alike, untouched")
+    run.expect_program_running()
+
+
+def pasted_line_break(run):
+    """A title copied from a web page brings a line break along: the row says
+    so before Rename, and the file keeps its name."""
+    window = run.window
+    path = run.package("3f2a.zip", "Night Drive", "Kavinsky")
+    run.drop([path], over=window.file_list())
+    run.wait_for_row_count(1)
+    run.click(window.cell(0, SONG_NAME))
+    run.wait_for_edit_text("SongName:", "Night Drive")
+
+    run.session.put_on_clipboard("Night\r\nDrive")
+    run.click(window.edit_box("SongName:"))
+    run.session.key("ctrl+a", "ctrl+v")
+    run.wait_for_edit_text("SongName:", "Night\r\nDrive")
+    wait_for_marks(run, ["The name holds a control character (\u240d), such as a line break or a tab, "
+                         "which no file name should hold."])
+
+    run.click(window.button("Toggle Checkbox"))
+    run.wait_for_checked_rows([True])
+    run.click_below_rows()
+    run.click(window.cell(0, FILENAME))
+    run.wait_for_edit_text("SongName:", "Night\r\nDrive")
+    run.rename_and_answer("Escape", completion_message(0))
+    expect_equal(folder_listing(run.files), [b"3f2a.zip"], "the files on disk")
+    run.expect_program_running()
+
+
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks)}
+                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks,
+                                          names_that_are_no_utf8, pasted_line_break)}
 
 
 def main():
