@@ -1,7 +1,7 @@
 #include "ui/dropintake.h"
 
 #include "platform/archive/songpackagereader.h"
-#include "ui/dropprogress.h"
+#include "ui/workprogress.h"
 #include "ui/handlerguard.h"
 
 #include <QTimer>
@@ -57,7 +57,7 @@ int TDropIntake::DefaultWorkerCount()
 
 void TDropIntake::SetProgressTiming(int DelayMilliseconds, int IntervalMilliseconds)
 {
-    TDropProgress::SetTiming(DelayMilliseconds, IntervalMilliseconds);
+    TWorkProgress::SetTiming(DelayMilliseconds, IntervalMilliseconds);
 }
 
 void TDropIntake::SetReadingWorkers(int WorkerCount, int ReadAhead)
@@ -126,9 +126,9 @@ void TDropIntake::Begin(const std::vector<std::string>& FileNames)
 {
     Drop_.emplace();
     Drop_->FileNames = FileNames;
-    Progress_ = new TDropProgress(Window_, static_cast<int>(FileNames.size()));
-    connect(Progress_, &TDropProgress::Tick, this, &TDropIntake::ShowReadPackages);
-    connect(Progress_, &TDropProgress::Canceled, this, Guarded(Window_, [this] { Cancel(); }));
+    Progress_ = new TWorkProgress(Window_, static_cast<int>(FileNames.size()), QStringLiteral("Reading song packages"));
+    connect(Progress_, &TWorkProgress::Tick, this, &TDropIntake::ShowReadPackages);
+    connect(Progress_, &TWorkProgress::Canceled, this, Guarded(Window_, [this] { Cancel(); }));
     try {
         // The window's thread looks for results on its own ticks: no call
         // into the toolkit from a worker.

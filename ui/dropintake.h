@@ -16,7 +16,7 @@
 #include <vector>
 
 class QWidget;
-class TDropProgress;
+class TWorkProgress;
 
 // The course of every drop, from the moment the files land on the window to
 // the last row shown: drops wait their turn, each is read by the workers,
@@ -104,5 +104,5 @@ private:
     std::deque<std::vector<std::string>> PendingDrops_;
     bool PendingDropsAsked_ = false;
     std::optional<TDrop> Drop_;
-    TDropProgress* Progress_ = nullptr;
+    TWorkProgress* Progress_ = nullptr;
 };

@@ -1,10 +1,12 @@
-#include "ui/dropprogress.h"
+#include "ui/workprogress.h"
 
 #include "ui/utf8text.h"
 #include "util/pathparts.h"
 
 #include <QProgressBar>
 #include <QProgressDialog>
+
+#include <utility>
 
 namespace {
 
@@ -14,9 +16,10 @@ int ProgressInterval = 40;
 // window's thread a few microseconds when nothing is ready.
 constexpr int TickMilliseconds = 4;
 
-QString DropProgressText(int Done, int Total, const std::string& FileName)
+QString ProgressText(const QString& Doing, int Done, int Total, const std::string& FileName)
 {
-    return QStringLiteral("Reading song packages: %1 of %2\n%3")
+    return QStringLiteral("%1: %2 of %3\n%4")
+        .arg(Doing)
         .arg(Done)
         .arg(Total)
         .arg(ToQString(FileNamePart(FileName)));
@@ -24,20 +27,21 @@ QString DropProgressText(int Done, int Total, const std::string& FileName)
 
 } // namespace
 
-TDropProgress::TDropProgress(QWidget* Window, int Total) : QObject(Window), Window_(Window), Total_(Total)
+TWorkProgress::TWorkProgress(QWidget* Window, int Total, QString Doing)
+    : QObject(Window), Window_(Window), Total_(Total), Doing_(std::move(Doing))
 {
     Elapsed_.start();
     Ticks_.setInterval(TickMilliseconds);
-    connect(&Ticks_, &QTimer::timeout, this, &TDropProgress::Tick);
+    connect(&Ticks_, &QTimer::timeout, this, &TWorkProgress::Tick);
     Ticks_.start();
 }
 
-TDropProgress::~TDropProgress()
+TWorkProgress::~TWorkProgress()
 {
     Finish();
 }
 
-void TDropProgress::Show(int Done, const std::string& NextFileName)
+void TWorkProgress::Show(int Done, const std::string& NextFileName)
 {
     if (!Dialog_) {
         if (Elapsed_.elapsed() < ProgressDelay)
@@ -55,9 +59,9 @@ void TDropProgress::Show(int Done, const std::string& NextFileName)
         Dialog_->setMinimumWidth(480);
         // Escape rejects the dialog; while it is not yet the active window
         // that hides it without a word of canceled.
-        connect(Dialog_.data(), &QProgressDialog::canceled, this, &TDropProgress::Canceled);
-        connect(Dialog_.data(), &QDialog::rejected, this, &TDropProgress::Canceled);
-        Dialog_->setLabelText(DropProgressText(Done, Total_, NextFileName));
+        connect(Dialog_.data(), &QProgressDialog::canceled, this, &TWorkProgress::Canceled);
+        connect(Dialog_.data(), &QDialog::rejected, this, &TWorkProgress::Canceled);
+        Dialog_->setLabelText(ProgressText(Doing_, Done, Total_, NextFileName));
         Bar_->setValue(Done);
         Dialog_->show();
         SinceShown_.start();
@@ -66,11 +70,11 @@ void TDropProgress::Show(int Done, const std::string& NextFileName)
     if (SinceShown_.elapsed() < ProgressInterval)
         return;
     SinceShown_.start();
-    Dialog_->setLabelText(DropProgressText(Done, Total_, NextFileName));
+    Dialog_->setLabelText(ProgressText(Doing_, Done, Total_, NextFileName));
     Bar_->setValue(Done);
 }
 
-void TDropProgress::Finish()
+void TWorkProgress::Finish()
 {
     Ticks_.stop();
     if (Dialog_) {
@@ -83,7 +87,7 @@ void TDropProgress::Finish()
     }
 }
 
-void TDropProgress::SetTiming(int DelayMilliseconds, int IntervalMilliseconds)
+void TWorkProgress::SetTiming(int DelayMilliseconds, int IntervalMilliseconds)
 {
     ProgressDelay = DelayMilliseconds;
     ProgressInterval = IntervalMilliseconds;
