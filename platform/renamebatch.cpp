@@ -68,12 +68,25 @@ void NoteRenamed(const TRenameRequest& Request, TFolderSource& Folders)
 } // namespace
 
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
-                               const TRenameFunction& Rename)
+                               const TRenameFunction& Rename, const TRenameCourse& Course)
 {
     Folders.Forget();
     TRenameBatchResult Result;
     for (const TRenameRequest& Request : Requests) {
+        struct TFileOver {
+            const TRenameCourse& Course;
+            ~TFileOver()
+            {
+                if (Course.FileDone)
+                    Course.FileDone();
+            }
+        } Over{Course};
         TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::NameRefused, {}};
+        if (Course.Stop.stop_requested()) {
+            NotRenamed.Reason = TNotRenamedReason::Canceled;
+            Result.NotRenamed.push_back(std::move(NotRenamed));
+            continue;
+        }
         if (Unplanned(CheckRename(Request.FullPath, Request.NewFileName, Folders), NotRenamed)) {
             Result.NotRenamed.push_back(std::move(NotRenamed));
             continue;
@@ -91,11 +104,13 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
     return Result;
 }
 
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders)
+TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+                               const TRenameCourse& Course)
 {
-    return RenameFiles(Requests, Folders, [](const std::string& Source, const std::string& Target) {
-        return RenameFileNoReplace(Source, Target);
-    });
+    return RenameFiles(
+        Requests, Folders,
+        [](const std::string& Source, const std::string& Target) { return RenameFileNoReplace(Source, Target); },
+        Course);
 }
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct TRenameBatchResult {
 
 using TRenameFunction = std::function<TRenameOutcome(const std::string& Source, const std::string& Target)>;
 
+// How a batch runs on a worker: a stop asked for leaves every file after the
+// one under way untouched, each reported as not renamed; FileDone is called
+// once a file is over, renamed or not.
+struct TRenameCourse {
+    std::stop_token Stop;
+    std::function<void()> FileDone;
+};
+
 // Renames each file, in the order given, to its new name in its own folder.
 // The folders are read anew first; a name that its drive does not allow, that
 // holds a folder separator or that is the file's own is not applied, nor is
@@ -33,7 +42,8 @@ using TRenameFunction = std::function<TRenameOutcome(const std::string& Source, 
 // file that appeared since. Each file that keeps its name is reported with
 // the reason.
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
-                               const TRenameFunction& Rename);
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders);
+                               const TRenameFunction& Rename, const TRenameCourse& Course = {});
+TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+                               const TRenameCourse& Course = {});
 
 } // namespace Platform

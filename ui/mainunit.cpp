@@ -4,6 +4,7 @@
 #include "platform/versiondata/ownversionresource.h"
 #include "platform/renamebatch.h"
 #include "ui/droppedfiles.h"
+#include "ui/batchrename.h"
 #include "ui/dropintake.h"
 #include "ui/filelistview.h"
 #include "ui/handlerguard.h"
@@ -53,6 +54,9 @@ QString DialogText(const std::string& Text)
 {
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// How long a closing window waits for the file being renamed.
+constexpr int ClosePatienceMilliseconds = 1500;
 
 std::string NewFileNameOf(const TFileListRow& Row)
 {
@@ -105,6 +109,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
                [this](std::vector<TFileListRow> Rows) { lsFiles->AppendRows(std::move(Rows)); },
                [this] { SetButtons(); }});
     connect(Intake_, &TDropIntake::DropsRead, this, &TVorskForm::DropsRead);
+    Batch_ = new TBatchRename(this);
     BindEvents();
     PlaceOnScreen();
     THandlerGuard::Run(this, [this] { FormCreate(this); });
@@ -365,6 +370,8 @@ std::optional<TFileListRow> TVorskForm::GetFileSongTitle(const std::string& File
 // scratch folder goes now rather than when the program ends.
 void TVorskForm::closeEvent(QCloseEvent* Event)
 {
+    // The file being renamed finishes, unless its drive stopped answering.
+    Batch_->Abandon(ClosePatienceMilliseconds);
     Intake_->Abandon();
     RemoveScratchFolder();
     QWidget::closeEvent(Event);
@@ -441,6 +448,8 @@ void TVorskForm::btnFlipAuthorsClick(QObject* Sender)
 
 // ---- Rename --------------------------------------------------------------------
 
+// The plan is made at the click: the checked rows as they stand now. The
+// renames run on a worker; the outcome is shown once they are over.
 void TVorskForm::btnRenameFilesClick(QObject*)
 {
     std::vector<Platform::TRenameRequest> CheckedRows;
@@ -452,10 +461,9 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         CheckedRows.push_back(
             {Row.Caption, Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName]});
     }
-
-    TMessageDialogRequest Request;
-    Request.Title = ToQString(std::string(RenameDialogTitle));
     if (CheckedRows.empty()) {
+        TMessageDialogRequest Request;
+        Request.Title = ToQString(std::string(RenameDialogTitle));
         Request.Icon = QMessageBox::Information;
         Request.Text = DialogText(NothingCheckedMessage());
         Request.Buttons = QMessageBox::Ok;
@@ -463,10 +471,33 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         TMessageDialog::Show(this, Request);
         return;
     }
-    Platform::TSystemFolderSource Folders;
-    const Platform::TRenameBatchResult Renamed = Platform::RenameFiles(CheckedRows, Folders);
+    std::vector<std::string> FileNames;
+    FileNames.reserve(CheckedRows.size());
+    for (const Platform::TRenameRequest& Request : CheckedRows)
+        FileNames.push_back(Request.FileName);
+    const std::size_t Total = CheckedRows.size();
+    // The worker owns what it works on: a closing window may leave it behind.
+    Batch_->Start(
+        Total, std::move(FileNames),
+        [Requests = std::move(CheckedRows)](std::stop_token Stop, std::atomic<std::size_t>& Done) {
+            Platform::TSystemFolderSource Folders;
+            return Platform::RenameFiles(Requests, Folders, {std::move(Stop), [&Done] { ++Done; }});
+        },
+        [this](const Platform::TRenameBatchResult& Renamed) { ShowRenameOutcome(Renamed); });
+}
+
+bool TVorskForm::Renaming() const
+{
+    return Batch_->Running();
+}
+
+// What the batch did, and on Yes the checked rows go.
+void TVorskForm::ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed)
+{
     // The rows that stay show what a rename would meet now.
     lsFiles->RefreshRenameMarks();
+    TMessageDialogRequest Request;
+    Request.Title = ToQString(std::string(RenameDialogTitle));
     Request.Icon = QMessageBox::Question;
     Request.Text = DialogText(RenameCountMessage(Renamed.RenameCounter));
     Request.Details = DialogText(NotRenamedDetails(Renamed.NotRenamed));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/packagereadpool.h"
+#include "platform/renamebatch.h"
 #include "util/filelistrow.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class TBatchRename;
 class TDropIntake;
 class TFileListView;
 
@@ -71,6 +73,9 @@ public:
     // none does any more.
     bool ReadingDrops() const;
 
+    // Whether a batch rename runs; its outcome shows once it is over.
+    bool Renaming() const;
+
 signals:
     void DropsRead();
 
@@ -86,6 +91,7 @@ private:
     void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
     void SetButtons();
+    void ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed);
 
     void BuildControls();
     void BindEvents();
@@ -94,6 +100,7 @@ private:
     void PlaceOnScreen();
 
     TDropIntake* Intake_;
+    TBatchRename* Batch_;
 };
 
 // The main window, created at start-up.

@@ -71,6 +71,8 @@ std::string ReasonText(const TNotRenamed& File)
         return "the new name " + Quoted(File.NewFileName) + " " + FaultText(File.Fault, File.Rules);
     case TNotRenamedReason::NameUnchanged:
         return "the new name " + Quoted(File.NewFileName) + " is already its name";
+    case TNotRenamedReason::Canceled:
+        return "the rename was cancelled before it came to this file";
     }
     return {};
 }

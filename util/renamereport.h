@@ -23,6 +23,7 @@ enum class TNotRenamedReason {
     NameNotAllowed, // the drive does not allow the name; SystemReason says why
     NameFault,      // the name breaks a rule of its drive (Fault, Rules)
     NameUnchanged,  // the new name is already the file's name
+    Canceled,       // the batch was cancelled before this file
 };
 
 struct TNotRenamed {

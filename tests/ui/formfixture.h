@@ -98,6 +98,14 @@ public:
 
     TFileListView& List() { return *Form->lsFiles; }
 
+    // Clicks "Rename Checked Files" and returns once the batch is over and
+    // its outcome has been shown.
+    void ClickRename()
+    {
+        QTest::mouseClick(Form->btnRenameFiles, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form->Renaming(), 20000);
+    }
+
     // Selects a row as the user does: a click on one of its cells.
     void ClickRow(int Row)
     {

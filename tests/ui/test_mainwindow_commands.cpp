@@ -165,11 +165,11 @@ private slots:
         Fixture.ClickRow(0); // refresh: Rename enabled
         Fixture.ClickBelowRows();
         TMessageDialog::AnswerNext(QMessageBox::Yes);
-        Form.btnRenameFiles->click();
+        Fixture.ClickRename();
         QCOMPARE(Fixture.List().Count(), 0);
         QCOMPARE(Buttons(Form), (TStates{true, true, false, false, true}));
         TMessageDialog::AnswerNext(QMessageBox::Ok);
-        Form.btnRenameFiles->click();
+        Fixture.ClickRename();
         QVERIFY(TMessageDialog::Answered().back().Text.startsWith("You have not checked any files"));
         Form.btnClearList->click();
         QCOMPARE(Buttons(Form), (TStates{false, false, false, false, false}));

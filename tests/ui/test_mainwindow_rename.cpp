@@ -36,7 +36,7 @@ private slots:
         CheckAll(Fixture);
         Fixture.List().SetChecked(3, false);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
 
         QVERIFY(Exists(Fixture.Files.File("Some Artist - Night Drive (Easy,Expert).zip")));
         QVERIFY(Exists(Fixture.Files.File("Artist - Title.ZIP")));
@@ -79,7 +79,7 @@ private slots:
 
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QTRY_COMPARE(TMessageDialog::Answered().size(), std::size_t(1));
         QVERIFY(TMessageDialog::Answered().front().Text.startsWith("1 Files have been renamed."));
         QVERIFY(Exists(Fixture.Files.File("Old Band - Latin Song (Easy).zip")));
@@ -95,8 +95,8 @@ private slots:
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
+        Fixture.ClickRename();
         const TMessageDialogRequest& Second = TMessageDialog::Answered().back();
         QVERIFY(Second.Text.startsWith("0 Files have been renamed."));
         QCOMPARE(Second.Details, QString("x.zip: not renamed, the file is no longer there (moved, renamed or deleted)."));
@@ -113,7 +113,7 @@ private slots:
         Fixture.Drop({First, Second});
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         const std::string Target = Fixture.Files.File("Name - Same (Easy).zip");
         QCOMPARE(ReadTestFile(Target), FirstBytes);
         QCOMPARE(ReadTestFile(Second), SecondBytes);
@@ -132,7 +132,7 @@ private slots:
         WriteTestFile(Target, "the user's own file");
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QCOMPARE(ReadTestFile(Target), std::string("the user's own file"));
         QVERIFY(Exists(Package));
     }
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(Fixture.List().SubItem(0, TFileListRow::NewFileName), std::string("Left/Right - Why? (Easy).zip"));
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QVERIFY(Exists(Slash) && Exists(Backslash));
         QVERIFY(!std::filesystem::exists(Fixture.Files.Path() / "Left"));
         QVERIFY(Exists(Fixture.Files.File("Band - Song (Easy).zip")));
@@ -169,7 +169,7 @@ private slots:
         Fixture.ClickRow(2);
         QVERIFY(Fixture.Form->edSongName->isEnabled());
         TMessageDialog::AnswerNext(QMessageBox::Yes);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"b.zip", "e.zip"}));
         // The selected row went, so the boxes were emptied while it was deleted.
         QVERIFY(Fixture.Form->edSongName->text().isEmpty());
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(!Fixture.List().Checked(0));
         QVERIFY(Fixture.Form->btnRenameFiles->isEnabled());
         TMessageDialog::AnswerNext(QMessageBox::Ok);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QVERIFY(Exists(Package));
         QCOMPARE(Fixture.List().Count(), 1);
         const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
@@ -216,7 +216,7 @@ private slots:
         Fixture.ClickHeader(0); // b.zip now first
         CheckAll(Fixture);
         TMessageDialog::AnswerNext(QMessageBox::No);
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Fixture.ClickRename();
         QCOMPARE(ReadTestFile(Fixture.Files.File("Name - Same (Easy).zip")), BBytes);
         QVERIFY(Exists(A));
     }
@@ -226,14 +226,20 @@ private slots:
         TFormFixture Fixture;
         Fixture.Drop({Fixture.Package("x.zip", "Song", "Author")});
         CheckAll(Fixture);
-        QTimer::singleShot(0, [] {
+        // The dialog comes once the worker is done: Escape as soon as it shows.
+        QTimer Answer;
+        bool Answered = false;
+        connect(&Answer, &QTimer::timeout, [&] {
             for (QWidget* Window : QApplication::topLevelWidgets())
-                if (auto* Box = qobject_cast<QMessageBox*>(Window)) {
+                if (auto* Box = qobject_cast<QMessageBox*>(Window); Box != nullptr && Box->isVisible() && !Answered) {
                     QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::Yes));
+                    Answered = true;
                     QTest::keyClick(Box, Qt::Key_Escape);
                 }
         });
-        QTest::mouseClick(Fixture.Form->btnRenameFiles, Qt::LeftButton);
+        Answer.start(5);
+        Fixture.ClickRename();
+        QVERIFY(Answered);
         QCOMPARE(Fixture.List().Count(), 1);
         QVERIFY(Fixture.List().Checked(0));
     }

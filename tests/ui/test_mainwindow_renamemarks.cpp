@@ -99,7 +99,7 @@ private slots:
         ToggleTick(Fixture, 0);
         Fixture.ClickRow(1); // brings the buttons up to date
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFiles->click();
+        Fixture.ClickRename();
         QVERIFY(TMessageDialog::Answered().back().Text.startsWith("1 Files have been renamed."));
         ExpectMarked(Fixture, 0, "The file is no longer in its folder (moved, renamed or deleted).");
 
@@ -180,7 +180,7 @@ private slots:
         Fixture.Form->btnToggleCheckboxes->click();
         Fixture.ClickRow(0); // brings the buttons up to date
         TMessageDialog::AnswerNext(QMessageBox::No);
-        Fixture.Form->btnRenameFiles->click();
+        Fixture.ClickRename();
 
         QCOMPARE(TMessageDialog::Answered().size(), std::size_t(1));
         const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();

@@ -1,0 +1,150 @@
+#include "ui/batchrename.h"
+
+#include "ui/handlerguard.h"
+#include "ui/workprogress.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+// What the worker and the window share. The worker holds it too, so that a
+// worker left behind by a closing window never touches what is gone.
+struct TBatchRename::TRun {
+    std::stop_source Stop;
+    std::atomic<std::size_t> Done{0};
+    std::vector<std::string> FileNames;
+    TFinished Finished;
+
+    std::mutex Mutex;
+    std::condition_variable OverNow;
+    bool Over = false;
+    Platform::TRenameBatchResult Result;
+    std::thread Worker;
+};
+
+TBatchRename::TBatchRename(QWidget* Window) : QObject(Window), Window_(Window) {}
+
+TBatchRename::~TBatchRename()
+{
+    if (Run_)
+        Abandon(0);
+}
+
+void TBatchRename::Start(std::size_t Total, std::vector<std::string> FileNames, TWork Work, TFinished Finished)
+{
+    auto Run = std::make_shared<TRun>();
+    Run->FileNames = std::move(FileNames);
+    Run->Finished = std::move(Finished);
+    Run->Worker = std::thread([Run, Work = std::move(Work)] {
+        Platform::TRenameBatchResult Result = Work(Run->Stop.get_token(), Run->Done);
+        const std::lock_guard<std::mutex> Lock(Run->Mutex);
+        Run->Result = std::move(Result);
+        Run->Over = true;
+        Run->OverNow.notify_all();
+    });
+    Run_ = std::move(Run);
+    qApp->installEventFilter(this);
+    Progress_ = new TWorkProgress(Window_, static_cast<int>(Total), QStringLiteral("Renaming files"));
+    connect(Progress_, &TWorkProgress::Tick, this, &TBatchRename::Poll);
+    connect(Progress_, &TWorkProgress::Canceled, this, &TBatchRename::Cancel);
+}
+
+bool TBatchRename::Running() const
+{
+    return Run_ != nullptr;
+}
+
+void TBatchRename::Cancel()
+{
+    if (Run_)
+        Run_->Stop.request_stop();
+}
+
+void TBatchRename::Poll()
+{
+    if (!Run_)
+        return;
+    {
+        const std::lock_guard<std::mutex> Lock(Run_->Mutex);
+        if (Run_->Over) {
+            Finish();
+            return;
+        }
+    }
+    const std::size_t Done = Run_->Done.load();
+    const std::vector<std::string>& FileNames = Run_->FileNames;
+    Progress_->Show(static_cast<int>(Done),
+                    FileNames.empty() ? std::string() : FileNames[std::min(Done, FileNames.size() - 1)]);
+}
+
+void TBatchRename::Finish()
+{
+    const std::shared_ptr<TRun> Run = std::move(Run_);
+    Run->Worker.join();
+    qApp->removeEventFilter(this);
+    Progress_->Finish();
+    Progress_->deleteLater();
+    Progress_ = nullptr;
+    THandlerGuard::Run(Window_, [&] { Run->Finished(Run->Result); });
+}
+
+void TBatchRename::Abandon(int PatienceMilliseconds)
+{
+    if (!Run_)
+        return;
+    const std::shared_ptr<TRun> Run = std::move(Run_);
+    Run->Stop.request_stop();
+    bool Over = false;
+    {
+        std::unique_lock<std::mutex> Lock(Run->Mutex);
+        Over = Run->OverNow.wait_for(Lock, std::chrono::milliseconds(PatienceMilliseconds),
+                                     [&] { return Run->Over; });
+    }
+    if (Over)
+        Run->Worker.join();
+    else
+        Run->Worker.detach();
+    qApp->removeEventFilter(this);
+    if (Progress_ != nullptr) {
+        Progress_->Finish();
+        Progress_->deleteLater();
+        Progress_ = nullptr;
+    }
+}
+
+// The user's input to the window waits for the batch, as it would behind a
+// modal dialog; painting, screen readers and the progress dialog go on.
+// Escape asks the batch to stop, as Cancel does.
+bool TBatchRename::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* Widget = qobject_cast<QWidget*>(Watched);
+    if (Widget == nullptr || Widget->window() != Window_)
+        return false;
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
+            Cancel();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/renamebatch.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TWorkProgress;
+
+// The course of a batch rename once its plan is made: the renames run on a
+// worker, so that the window keeps painting and answering screen readers;
+// the user's clicks and keys meanwhile go nowhere, as under a modal dialog; a
+// batch that takes longer than a moment shows its progress and can be
+// cancelled, the file under way finishing and the later ones left alone.
+// When the batch is over the window learns what it did.
+class TBatchRename final : public QObject {
+    Q_OBJECT
+public:
+    // What the worker does: the renames of the plan, each file first asking
+    // Stop and then counting itself in Done.
+    using TWork = std::function<Platform::TRenameBatchResult(std::stop_token Stop, std::atomic<std::size_t>& Done)>;
+    using TFinished = std::function<void(const Platform::TRenameBatchResult& Result)>;
+
+    // Window is the parent of the progress dialog, and the window whose
+    // input waits while a batch runs.
+    explicit TBatchRename(QWidget* Window);
+    ~TBatchRename() override;
+
+    // Begins the batch of Total files; Finished runs on the window's thread
+    // once it is over, through the handler guard.
+    void Start(std::size_t Total, std::vector<std::string> FileNames, TWork Work, TFinished Finished);
+
+    bool Running() const;
+
+    // Asks the batch to stop after the file under way.
+    void Cancel();
+
+    // Gives up the batch as the window closes: asks it to stop and waits for
+    // the file under way, but no longer than Patience; a worker stuck in a
+    // call that does not return is left to end with the program.
+    void Abandon(int PatienceMilliseconds);
+
+private:
+    struct TRun;
+
+    void Poll();
+    void Finish();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    QWidget* Window_;
+    std::shared_ptr<TRun> Run_;
+    TWorkProgress* Progress_ = nullptr;
+};
