@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/renamefile.h"
+#include "util/fileidentity.h"
 #include "util/renameplan.h"
 #include "util/renamereport.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ struct TRenameRequest {
     std::string FileName; // the row's caption, for the report
     std::string FullPath;
     std::string NewFileName;
+    // The file as it was read (FileIdentityOf); when given, a file at
+    // FullPath that is no longer that one keeps its name.
+    std::optional<TFileIdentity> Identity = std::nullopt;
 };
 
 struct TRenameBatchResult {
@@ -29,9 +34,10 @@ using TRenameFunction = std::function<TRenameOutcome(const std::string& Source, 
 // The folders are read anew first; a name that its drive does not allow, that
 // holds a folder separator or that is the file's own is not applied, nor is
 // one that a file in the folder (or one renamed before it in this run)
-// already has. Every other rename is left to the file system, which refuses a
-// file that appeared since. Each file that keeps its name is reported with
-// the reason.
+// already has. Right before its rename each file is checked to be the one
+// read, when the request tells which that was. Every other rename is left to
+// the file system, which refuses a file that appeared since. Each file that
+// keeps its name is reported with the reason.
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
                                const TRenameFunction& Rename);
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders);
