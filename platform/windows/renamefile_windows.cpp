@@ -26,23 +26,23 @@ DWORD AttributesOf(const std::wstring& WidePath)
 
 // The program's manifest does not ask for long paths, so a path of MAX_PATH
 // UTF-16 units or more is refused, as a name of more than 255 is on every
-// drive. The system answers either with one of several codes.
-std::optional<TRenameOutcome> TooLong(const std::wstring& WideSource, const std::wstring& WideTarget,
-                                      DWORD ErrorCode)
+// drive Windows has. Told before the system is asked, the same on every
+// Windows and every drive.
+std::optional<TRenameOutcome> TooLong(const std::wstring& WideSource, const std::wstring& WideTarget)
 {
     const std::wstring::size_type NameStart = WideTarget.find_last_of(L"\\/:");
     const std::size_t NameLength =
         NameStart == std::wstring::npos ? WideTarget.size() : WideTarget.size() - NameStart - 1;
     if (NameLength > 255)
-        return Outcome(TRenameResult::NameTooLong, ErrorCode);
-    if (WideSource.size() >= MAX_PATH || WideTarget.size() >= MAX_PATH || ErrorCode == ERROR_FILENAME_EXCED_RANGE)
-        return Outcome(TRenameResult::PathTooLong, ErrorCode);
+        return Outcome(TRenameResult::NameTooLong, ERROR_FILENAME_EXCED_RANGE);
+    if (WideSource.size() >= MAX_PATH || WideTarget.size() >= MAX_PATH)
+        return Outcome(TRenameResult::PathTooLong, ERROR_FILENAME_EXCED_RANGE);
     return std::nullopt;
 }
 
 // The cause of a refusal. A missing path may be the source or the target's
 // folder; only the first means the file has gone.
-TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource, const std::wstring& WideTarget)
+TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource)
 {
     switch (ErrorCode) {
     case ERROR_FILE_EXISTS:
@@ -52,8 +52,6 @@ TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource, const 
     case ERROR_PATH_NOT_FOUND:
         if (AttributesOf(WideSource) == INVALID_FILE_ATTRIBUTES)
             return Outcome(TRenameResult::SourceGone);
-        if (auto Length = TooLong(WideSource, WideTarget, ErrorCode))
-            return *Length;
         return Outcome(TRenameResult::Refused, ErrorCode);
     case ERROR_WRITE_PROTECT:
         return Outcome(TRenameResult::FolderReadOnly, ErrorCode);
@@ -66,10 +64,9 @@ TRenameOutcome FailureOf(DWORD ErrorCode, const std::wstring& WideSource, const 
     case ERROR_HANDLE_DISK_FULL:
         return Outcome(TRenameResult::DriveFull, ErrorCode);
     case ERROR_FILENAME_EXCED_RANGE:
+        return Outcome(TRenameResult::PathTooLong, ErrorCode);
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-        if (auto Length = TooLong(WideSource, WideTarget, ErrorCode))
-            return *Length;
         return Outcome(TRenameResult::NameNotAllowed, ErrorCode);
     default:
         return Outcome(TRenameResult::Refused, ErrorCode);
@@ -89,11 +86,13 @@ TRenameOutcome RenameFileNoReplace(const std::string& SourceUtf8Path, const std:
     const DWORD Attributes = AttributesOf(WideSource);
     if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
         return {TRenameResult::Refused, "The path names a folder, not a file"};
+    if (auto Length = TooLong(WideSource, WideTarget))
+        return *Length;
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing target,
     // atomically: Windows needs no placeholder.
     if (::MoveFileExW(WideSource.c_str(), WideTarget.c_str(), 0))
         return Outcome(TRenameResult::Renamed);
-    return FailureOf(::GetLastError(), WideSource, WideTarget);
+    return FailureOf(::GetLastError(), WideSource);
 }
 
 TRenameOutcome RenameFileNoReplace(const std::string& SourceUtf8Path, const std::string& TargetUtf8Path,

@@ -73,14 +73,7 @@ protected:
         return {Name, Image.File(Name), NewFileName};
     }
 
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> Found;
-        for (const auto& Entry : fs::directory_iterator(Image.Path()))
-            Found.push_back(Entry.path().filename().string());
-        std::sort(Found.begin(), Found.end());
-        return Found;
-    }
+    std::vector<std::string> Names() { return SortedNamesIn(Image.Path()); }
 
     TTestFolder Folder;
     TMountedImage Image{GetParam().Kind, Folder.Path()};

@@ -190,15 +190,6 @@ void PrintTo(const TCauseCase& Case, std::ostream* Out)
     *Out << Case.Name;
 }
 
-std::vector<std::string> NamesIn(const std::string& Folder)
-{
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
 class OnAPreparedDrive : public testing::TestWithParam<TCauseCase> {
 protected:
     TTestFolder Test;
@@ -212,7 +203,7 @@ TEST_P(OnAPreparedDrive, TheCauseIsToldAndNothingIsLeftBehind)
     if (!GetParam().Prepare(Folder))
         VORSK_CANNOT_RUN("cannot prepare the drive: " << Folder.Failure());
     ASSERT_FALSE(HasFailure());
-    std::vector<std::string> Before = NamesIn(Folder.Path());
+    std::vector<std::string> Before = SortedNamesIn(Folder.Path());
     const std::string NewName = std::string(250, 'T');
 
     const TRenameOutcome Outcome = (*GetParam().Way)(Folder.File("1a2f.zip"), Folder.File(NewName));
@@ -225,7 +216,7 @@ TEST_P(OnAPreparedDrive, TheCauseIsToldAndNothingIsLeftBehind)
     } else {
         EXPECT_EQ(ReadTestFile(Folder.File("1a2f.zip")), "the package");
     }
-    EXPECT_EQ(NamesIn(Folder.Path()), Before);
+    EXPECT_EQ(SortedNamesIn(Folder.Path()), Before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

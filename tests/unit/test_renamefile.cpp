@@ -4,6 +4,7 @@
 #include "tests/support/renamerace.h"
 #include "tests/support/systemview.h"
 #include "tests/support/testfolder.h"
+#include "util/pathparts.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,21 @@ TEST_P(RenameFile, ANameTheSystemForbidsIsRefusedWithTheReason)
     }
 }
 
+// The manifest does not ask for long paths: a path of MAX_PATH UTF-16 units
+// or more cannot be opened, though its name alone would fit.
+TEST_P(RenameFile, APathLongerThanWindowsTakesIsToldAsSuchNotAsTheName)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    const std::string Target = Folder.File(std::string(std::max<std::size_t>(1, 260 - Source.size() + 20), 'n'));
+    ASSERT_LE(FileNamePart(Target).size(), 255u);
+
+    const TRenameOutcome Outcome = Rename(Source, Target);
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::PathTooLong) << Outcome.SystemReason;
+    EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
+}
+
 // Another program holding the file open without letting it be deleted.
 TEST_P(RenameFile, AFileInUseIsToldAsSuch)
 {
@@ -339,14 +355,7 @@ protected:
         return Platform::RenameFileNoReplace(Folder.File(SourceName), Folder.File(TargetName), Vfat);
     }
 
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> Found;
-        for (const auto& Entry : fs::directory_iterator(Folder.Path()))
-            Found.push_back(Entry.path().filename().string());
-        std::sort(Found.begin(), Found.end());
-        return Found;
-    }
+    std::vector<std::string> Names() { return SortedNamesIn(Folder.Path()); }
 
     TTestFolder Folder;
     TKernelVfatCalls Vfat;

@@ -29,15 +29,6 @@ using Platform::TRenameOutcome;
 using Platform::TRenameResult;
 using TCall = TForwardingCalls::TCall;
 
-std::vector<std::string> NamesIn(const fs::path& Folder)
-{
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
 // Answers with an error number for chosen calls: for every path, or, for the
 // exclusive creation, only for the new name itself, so that a file of a plain
 // name can still be made in the folder.
@@ -96,7 +87,7 @@ TEST_P(RenameCause, IsToldAsItIsAndLeavesOnlyThePackage)
 
     EXPECT_EQ(Outcome.Result, Case.Result) << Outcome.SystemReason;
     EXPECT_FALSE(Outcome.SystemReason.empty());
-    EXPECT_EQ(NamesIn(Folder.Path()), std::vector<std::string>{"1a2f.zip"});
+    EXPECT_EQ(SortedNamesIn(Folder.Path()), std::vector<std::string>{"1a2f.zip"});
     EXPECT_EQ(ReadTestFile(Source), "the package");
 }
 
@@ -173,7 +164,7 @@ TEST(RenameFilePosix, APathLongerThanTheSystemAllowsIsToldAsSuchNotAsTheName)
     for (const auto Way : {&Platform::LinkRenameNoReplace, &Platform::PlaceholderRenameNoReplace}) {
         EXPECT_EQ(Way(Source, Target, Platform::SystemRenameCalls()).Result, TRenameResult::PathTooLong);
         EXPECT_EQ(Platform::RenameFileNoReplace(Source, Target).Result, TRenameResult::PathTooLong);
-        EXPECT_EQ(NamesIn(Deep), std::vector<std::string>{"1a2f.zip"});
+        EXPECT_EQ(SortedNamesIn(Deep), std::vector<std::string>{"1a2f.zip"});
     }
 }
 
@@ -266,9 +257,9 @@ TEST_P(UndoneStep, RemovesOnlyTheProgramsOwnFile)
         EXPECT_EQ(ReadTestFile(Source), "the package");
         if (Overtaken) {
             EXPECT_EQ(ReadTestFile(Target), "the other package");
-            EXPECT_EQ(NamesIn(Folder.Path()), (std::vector<std::string>{"1a2f.zip", "new.zip"}));
+            EXPECT_EQ(SortedNamesIn(Folder.Path()), (std::vector<std::string>{"1a2f.zip", "new.zip"}));
         } else {
-            EXPECT_EQ(NamesIn(Folder.Path()), std::vector<std::string>{"1a2f.zip"});
+            EXPECT_EQ(SortedNamesIn(Folder.Path()), std::vector<std::string>{"1a2f.zip"});
         }
         fs::remove(Target);
     }
@@ -353,7 +344,7 @@ TEST(RenameFilePosix, ALetterCaseChangePassesThroughAVisibleNameThatTellsWhatIsU
         Platform::RenameFileNoReplace(Folder.File(".night drive.zip"), Folder.File(".Night Drive.zip"), Calls);
 
     EXPECT_EQ(Outcome.Result, TRenameResult::Renamed) << Outcome.SystemReason;
-    EXPECT_EQ(NamesIn(Folder.Path()), std::vector<std::string>{".Night Drive.zip"});
+    EXPECT_EQ(SortedNamesIn(Folder.Path()), std::vector<std::string>{".Night Drive.zip"});
     ASSERT_EQ(Calls.Targets.size(), 3u);
     const std::string& Passing = Calls.Targets[1];
     EXPECT_EQ(Passing, "night drive (renaming to .Night Drive by VorskRenamer).zip");
