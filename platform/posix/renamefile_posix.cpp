@@ -180,7 +180,7 @@ TRenameOutcome FailureOf(int ErrorNumber, const std::string& SourcePath, const s
 
 std::string RandomHex(int Digits)
 {
-    static std::mt19937_64 Random{std::random_device{}()};
+    thread_local std::mt19937_64 Random{std::random_device{}()};
     static const char Hex[] = "0123456789abcdef";
     std::string Text;
     std::uint64_t Bits = Random();
