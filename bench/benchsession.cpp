@@ -332,7 +332,11 @@ void TBenchSession::RenameCleanup()
     List.SelectRow(List.Count() / 2);
     Settle();
     TMessageDialog::AnswerNext(QMessageBox::Yes);
-    Figures_.Add("rename_cleanup_ms", Milliseconds([&] { Form_->btnRenameFilesClick(Form_->btnRenameFiles); }));
+    Figures_.Add("rename_cleanup_ms", Milliseconds([&] {
+                     Form_->btnRenameFilesClick(Form_->btnRenameFiles);
+                     while (Form_->Renaming())
+                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+                 }));
     TMessageDialog::ForgetAnswered();
     Require(List.Count() == 0, "the rename clean-up left rows");
     for (const std::string& Path : Paths_)

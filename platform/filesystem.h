@@ -1,7 +1,10 @@
 #pragma once
 
+#include "util/fileidentity.h"
+
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,12 @@ std::string TemporaryFolder();
 
 bool FolderExists(const std::string& Utf8Path); // follows links
 bool FileExists(const std::string& Utf8Path);   // a folder is no file; follows links
+
+// The identity of the file at the path (following links, as a read of the
+// path does); nothing when there is none. Drives whose driver numbers a file
+// anew each time it is looked up (FUSE drivers without numbers of their own,
+// FAT and exFAT on Windows) give no file number: there size and time tell.
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Utf8Path);
 
 // Removes a file; a failure is not reported.
 void RemoveFile(const std::string& Utf8Path) noexcept;

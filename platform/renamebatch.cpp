@@ -1,6 +1,9 @@
 #include "platform/renamebatch.h"
 
+#include "platform/filesystem.h"
 #include "util/pathparts.h"
+
+#include <optional>
 
 namespace Platform {
 
@@ -24,11 +27,16 @@ bool Unplanned(const TRenameCheck& Check, TNotRenamed& NotRenamed)
         NotRenamed.Reason = TNotRenamedReason::NameUnchanged;
         return true;
     case TRenameProblem::NameTooLong:
+        NotRenamed.Reason = TNotRenamedReason::NameTooLong;
+        return true;
     case TRenameProblem::PathTooLong:
+        NotRenamed.Reason = TNotRenamedReason::PathTooLong;
+        return true;
     case TRenameProblem::FolderReadOnly:
+        NotRenamed.Reason = TNotRenamedReason::FolderReadOnly;
+        return true;
     case TRenameProblem::FolderNoPermission:
-        NotRenamed.Reason = TNotRenamedReason::NameRefused;
-        NotRenamed.SystemReason = RenameMarkText(Check);
+        NotRenamed.Reason = TNotRenamedReason::NoPermission;
         return true;
     case TRenameProblem::SourceGone:
         NotRenamed.Reason = TNotRenamedReason::SourceGone;
@@ -48,11 +56,39 @@ TNotRenamedReason ReasonOf(TRenameResult Result)
         return TNotRenamedReason::TargetExists;
     case TRenameResult::SourceGone:
         return TNotRenamedReason::SourceGone;
+    case TRenameResult::FolderReadOnly:
+        return TNotRenamedReason::FolderReadOnly;
+    case TRenameResult::NoPermission:
+        return TNotRenamedReason::NoPermission;
+    case TRenameResult::FileInUse:
+        return TNotRenamedReason::FileInUse;
+    case TRenameResult::DriveFull:
+        return TNotRenamedReason::DriveFull;
+    case TRenameResult::NameTooLong:
+        return TNotRenamedReason::NameTooLong;
+    case TRenameResult::PathTooLong:
+        return TNotRenamedReason::PathTooLong;
     case TRenameResult::NameNotAllowed:
         return TNotRenamedReason::NameNotAllowed;
-    default:
-        return TNotRenamedReason::NameRefused;
+    case TRenameResult::Renamed:
+    case TRenameResult::Refused:
+        break;
     }
+    return TNotRenamedReason::Refused;
+}
+
+// Whether the file at the request's path is still the one read; a file that
+// has gone is told as such.
+std::optional<TNotRenamedReason> NoLongerTheFileRead(const TRenameRequest& Request)
+{
+    if (!Request.Identity)
+        return std::nullopt;
+    const std::optional<TFileIdentity> Now = FileIdentityOf(Request.FullPath);
+    if (!Now)
+        return TNotRenamedReason::SourceGone;
+    if (*Now != *Request.Identity)
+        return TNotRenamedReason::SourceChanged;
+    return std::nullopt;
 }
 
 // The folder as it is after the rename, so that later rows meet the new name.
@@ -81,13 +117,18 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
                     Course.FileDone();
             }
         } Over{Course};
-        TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::NameRefused, {}};
+        TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::Refused, {}};
         if (Course.Stop.stop_requested()) {
             NotRenamed.Reason = TNotRenamedReason::Canceled;
             Result.NotRenamed.push_back(std::move(NotRenamed));
             continue;
         }
         if (Unplanned(CheckRename(Request.FullPath, Request.NewFileName, Folders), NotRenamed)) {
+            Result.NotRenamed.push_back(std::move(NotRenamed));
+            continue;
+        }
+        if (const std::optional<TNotRenamedReason> Changed = NoLongerTheFileRead(Request)) {
+            NotRenamed.Reason = *Changed;
             Result.NotRenamed.push_back(std::move(NotRenamed));
             continue;
         }

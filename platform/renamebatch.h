@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/renamefile.h"
+#include "util/fileidentity.h"
 #include "util/renameplan.h"
 #include "util/renamereport.h"
 
 #include <cstdint>
 #include <functional>
 #include <stop_token>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct TRenameRequest {
     std::string FileName; // the row's caption, for the report
     std::string FullPath;
     std::string NewFileName;
+    // The file as it was read (FileIdentityOf); when given, a file at
+    // FullPath that is no longer that one keeps its name.
+    std::optional<TFileIdentity> Identity = std::nullopt;
 };
 
 struct TRenameBatchResult {
@@ -38,9 +43,10 @@ struct TRenameCourse {
 // The folders are read anew first; a name that its drive does not allow, that
 // holds a folder separator or that is the file's own is not applied, nor is
 // one that a file in the folder (or one renamed before it in this run)
-// already has. Every other rename is left to the file system, which refuses a
-// file that appeared since. Each file that keeps its name is reported with
-// the reason.
+// already has. Right before its rename each file is checked to be the one
+// read, when the request tells which that was. Every other rename is left to
+// the file system, which refuses a file that appeared since. Each file that
+// keeps its name is reported with the reason.
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
                                const TRenameFunction& Rename, const TRenameCourse& Course = {});
 TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,

@@ -6,12 +6,13 @@
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev)
 # Everything the Linux suite runs beside the build: the real window under
 # Xvfb read through the accessibility bus, the desktop files and the .deb,
-# the resource compiler the version-resource tests compare with, and the
-# FUSE drivers of the drives songs are kept on (never the old "fuse" package:
-# installing it removes fuse3 and ntfs-3g).
+# the resource compiler the version-resource tests compare with, the FUSE
+# drivers of the drives songs are kept on (never the old "fuse" package:
+# installing it removes fuse3 and ntfs-3g), and mkfs.ext4 and mount for a
+# drive that is full or read-only.
 test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin
                xclip imagemagick desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
-               fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools)
+               fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools e2fsprogs mount)
 # The Windows lane: the cross compiler and GoogleTest's sources for it, and wine.
 windows_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine)
 # The sanitizer lane builds what the Linux suite builds.

@@ -63,16 +63,32 @@ std::string ReasonText(const TNotRenamed& File)
         return "the new name " + Quoted(File.NewFileName) + " holds a folder separator (\\ or /)";
     case TNotRenamedReason::SourceGone:
         return "the file is no longer there (moved, renamed or deleted)";
-    case TNotRenamedReason::NameRefused:
-        return "the name " + Quoted(File.NewFileName) + " was refused: " + File.SystemReason;
+    case TNotRenamedReason::SourceChanged:
+        return "the file has changed since it was read; drop it again";
+    case TNotRenamedReason::FolderReadOnly:
+        return "its folder is read-only (the drive is mounted read-only or write-protected)";
+    case TNotRenamedReason::NoPermission:
+        return "you do not have permission to rename it in its folder";
+    case TNotRenamedReason::FileInUse:
+        return "the file is in use by another program";
+    case TNotRenamedReason::DriveFull:
+        return "its drive is full";
+    case TNotRenamedReason::NameTooLong:
+        return "the new name " + Quoted(File.NewFileName) + " is longer than its drive allows for a file name";
+    case TNotRenamedReason::PathTooLong:
+        return "with the new name " + Quoted(File.NewFileName) +
+               " its path (folder and name) would be longer than the system allows";
     case TNotRenamedReason::NameNotAllowed:
-        return "the name " + Quoted(File.NewFileName) + " is not allowed on this drive (the system says: " + File.SystemReason + ")";
+        return "the new name " + Quoted(File.NewFileName) +
+               " holds a character its drive does not allow (the system says: " + File.SystemReason + ")";
     case TNotRenamedReason::NameFault:
         return "the new name " + Quoted(File.NewFileName) + " " + FaultText(File.Fault, File.Rules);
     case TNotRenamedReason::NameUnchanged:
         return "the new name " + Quoted(File.NewFileName) + " is already its name";
     case TNotRenamedReason::Canceled:
         return "the rename was cancelled before it came to this file";
+    case TNotRenamedReason::Refused:
+        return "the system refused the rename: " + File.SystemReason;
     }
     return {};
 }

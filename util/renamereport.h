@@ -19,10 +19,17 @@ enum class TNotRenamedReason {
     TargetExists,
     NameHoldsSeparator,
     SourceGone,
-    NameRefused,    // the system refused the rename; SystemReason says why
-    NameNotAllowed, // the drive does not allow the name; SystemReason says why
+    SourceChanged,  // another file lies at its path than the one read
+    FolderReadOnly, // the folder's drive is read-only
+    NoPermission,   // the user may not rename it there
+    FileInUse,      // another program holds it
+    DriveFull,      // no room for the new name
+    NameTooLong,    // the new name is longer than its drive allows
+    PathTooLong,    // the path with the new name is longer than the system allows
+    NameNotAllowed, // the drive does not allow a character of the name; SystemReason says more
     NameFault,      // the name breaks a rule of its drive (Fault, Rules)
     NameUnchanged,  // the new name is already the file's name
+    Refused,        // anything else; SystemReason holds the system's own words
     Canceled,       // the batch was cancelled before this file
 };
 
@@ -30,7 +37,7 @@ struct TNotRenamed {
     std::string FileName;     // the file as the list shows it
     std::string NewFileName;  // the name it was to get
     TNotRenamedReason Reason;
-    std::string SystemReason; // the system's words, for NameRefused and NameNotAllowed
+    std::string SystemReason; // the system's words, for NameNotAllowed and Refused
     TNameFault Fault = {};    // for NameFault
     TNamingRules Rules = {};  // for NameFault
 };

@@ -1,5 +1,7 @@
 #include "util/unicodetext.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
@@ -44,13 +46,44 @@ std::string Utf8FromUtf16(std::u16string_view Text)
     return Result;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Text[Index], or 0.
+std::size_t SequenceLength(std::string_view Text, std::size_t Index)
+{
+    const auto Lead = static_cast<unsigned char>(Text[Index]);
+    const std::size_t Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3
+                             : (Lead & 0xF8) == 0xF0                  ? 4
+                                                                      : 0;
+    if (Length == 0 || Text.size() - Index < Length)
+        return 0;
+    for (std::size_t Next = 1; Next < Length; ++Next)
+        if ((static_cast<unsigned char>(Text[Index + Next]) & 0xC0) != 0x80)
+            return 0;
+    return Length;
+}
+
+} // namespace
+
 std::size_t Utf16Length(std::string_view Utf8Text)
 {
     std::size_t Units = 0;
-    for (const char Character : Utf8Text) {
-        const auto Byte = static_cast<unsigned char>(Character);
-        if ((Byte & 0xC0) != 0x80)
-            Units += Byte >= 0xF0 ? 2 : 1;
+    for (std::size_t Index = 0; Index < Utf8Text.size();) {
+        const std::size_t Length = SequenceLength(Utf8Text, Index);
+        Units += Length == 4 ? 2 : 1;
+        Index += Length == 0 ? 1 : Length;
     }
     return Units;
+}
+
+std::size_t Utf8PrefixLength(std::string_view Text, std::size_t MaxBytes)
+{
+    std::size_t End = 0;
+    while (End < Text.size()) {
+        const std::size_t Length = std::max<std::size_t>(SequenceLength(Text, End), 1);
+        if (End + Length > MaxBytes)
+            break;
+        End += Length;
+    }
+    return End;
 }

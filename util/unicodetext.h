@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,11 @@ void AppendUtf8(std::string& Text, char32_t CodePoint);
 // valid UTF-8 and a broken text still converts.
 std::string Utf8FromUtf16(std::u16string_view Text);
 
-// How many UTF-16 code units the UTF-8 text takes: one per code point, two
-// from U+10000 on. Only the bytes that begin a character count.
+// The number of UTF-16 code units the text takes (Windows counts names in
+// them): two for a code point beyond U+FFFF, one for each other code point
+// and for each byte that is no part of a UTF-8 sequence.
 std::size_t Utf16Length(std::string_view Utf8Text);
+
+// The length of the longest start of Text that ends on a code point's
+// boundary and takes at most MaxBytes bytes.
+std::size_t Utf8PrefixLength(std::string_view Text, std::size_t MaxBytes);

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace Platform {
 
@@ -80,7 +83,63 @@ bool ReadAllFromStart(int Descriptor, std::string& Content, std::size_t Expected
     return true;
 }
 
+constexpr unsigned long FuseMagic = 0x65735546; // FUSE_SUPER_MAGIC
+
+// Whether the drive keeps a number for each file (PathOnIt, or else
+// Descriptor, names a file on it). A FUSE driver that has none of its own
+// (exfat-fuse, fusefat) gets one from the FUSE library for each spelling of a
+// name it is asked for, and a new one once the kernel has forgotten the file.
+// A FUSE drive is asked once: statfs can cost its driver a walk over its
+// whole allocation map. A device number found to be another drive is not
+// kept, as an unmounted drive's number passes on to the next one mounted.
+bool KeepsFileNumbers(dev_t Device, const char* PathOnIt, int Descriptor)
+{
+    static std::mutex Mutex;
+    static std::unordered_set<dev_t> FuseDevices;
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        if (FuseDevices.contains(Device))
+            return false;
+    }
+    struct statfs Info {};
+    const int Asked = PathOnIt ? ::statfs(PathOnIt, &Info) : ::fstatfs(Descriptor, &Info);
+    if (Asked != 0)
+        return false;
+    if (static_cast<unsigned long>(Info.f_type) != FuseMagic)
+        return true;
+    const std::lock_guard<std::mutex> Lock(Mutex);
+    FuseDevices.insert(Device);
+    return false;
+}
+
+TFileIdentity IdentityOf(const struct stat& Status, bool KeepsNumbers)
+{
+    TFileIdentity Identity;
+    Identity.Device = static_cast<std::uint64_t>(Status.st_dev);
+    Identity.FileNumber = KeepsNumbers ? static_cast<std::uint64_t>(Status.st_ino) : 0;
+    Identity.Size = static_cast<std::uint64_t>(Status.st_size);
+    Identity.ModificationTime =
+        static_cast<std::int64_t>(Status.st_mtim.tv_sec) * 1'000'000'000 + Status.st_mtim.tv_nsec;
+    return Identity;
+}
+
 } // namespace
+
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Utf8Path)
+{
+    struct stat Status {};
+    if (::stat(Utf8Path.c_str(), &Status) != 0)
+        return std::nullopt;
+    return IdentityOf(Status, KeepsFileNumbers(Status.st_dev, Utf8Path.c_str(), -1));
+}
+
+std::optional<TFileIdentity> FileIdentityOfOpenFile(int Descriptor)
+{
+    struct stat Status {};
+    if (::fstat(Descriptor, &Status) != 0)
+        return std::nullopt;
+    return IdentityOf(Status, KeepsFileNumbers(Status.st_dev, nullptr, Descriptor));
+}
 
 std::string TemporaryFolder()
 {

@@ -5,6 +5,7 @@
 #include "platform/windows/widetext.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Platform {
 
@@ -68,7 +69,42 @@ HANDLE OpenShared(const std::string& Utf8Path, DWORD Access, DWORD Disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// FAT and exFAT make a file's index from where its entry lies in its folder,
+// so the index is no lasting number there.
+bool KeepsFileIndexes(HANDLE File)
+{
+    wchar_t FileSystem[MAX_PATH + 1] = {};
+    if (!::GetVolumeInformationByHandleW(File, nullptr, 0, nullptr, nullptr, nullptr, FileSystem, MAX_PATH + 1))
+        return false;
+    const std::wstring_view Name = FileSystem;
+    return Name != L"FAT" && Name != L"FAT32" && Name != L"exFAT";
+}
+
 } // namespace
+
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Utf8Path)
+{
+    // Asking for attributes only neither blocks nor is blocked by another
+    // program that has the file open.
+    THandle File(::CreateFileW(WideFromUtf8(Utf8Path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (File.Get() == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION Information{};
+    if (!::GetFileInformationByHandle(File.Get(), &Information))
+        return std::nullopt;
+    TFileIdentity Identity;
+    Identity.Device = Information.dwVolumeSerialNumber;
+    if (KeepsFileIndexes(File.Get()))
+        Identity.FileNumber =
+            (static_cast<std::uint64_t>(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow;
+    Identity.Size = (static_cast<std::uint64_t>(Information.nFileSizeHigh) << 32) | Information.nFileSizeLow;
+    Identity.ModificationTime = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(Information.ftLastWriteTime.dwHighDateTime) << 32) |
+        Information.ftLastWriteTime.dwLowDateTime);
+    return Identity;
+}
 
 std::string TemporaryFolder()
 {

@@ -2,6 +2,7 @@
 // own: USB sticks and SD cards (FAT32, exFAT) and a partition shared with
 // Windows (NTFS), each a real image mounted through its FUSE driver.
 
+#include "platform/filesystem.h"
 #include "platform/foldersource.h"
 #include "platform/renamebatch.h"
 #include "platform/renamefile.h"
@@ -72,14 +73,7 @@ protected:
         return {Name, Image.File(Name), NewFileName};
     }
 
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> Found;
-        for (const auto& Entry : fs::directory_iterator(Image.Path()))
-            Found.push_back(Entry.path().filename().string());
-        std::sort(Found.begin(), Found.end());
-        return Found;
-    }
+    std::vector<std::string> Names() { return SortedNamesIn(Image.Path()); }
 
     TTestFolder Folder;
     TMountedImage Image{GetParam().Kind, Folder.Path()};
@@ -189,6 +183,54 @@ TEST_P(OnDrive, TheDrivesOwnRefusalIsToldAsSuchAndLosesNothing)
     }
 }
 
+// Longer than the drive takes for one name: 255 UTF-16 units on FAT, exFAT
+// and NTFS, which their Linux drivers may also count in bytes.
+TEST_P(OnDrive, ANameLongerThanTheDriveTakesIsToldAsSuch)
+{
+    const std::string Source = Package("1a2f.zip", "the package");
+    std::string Cjk;
+    for (int Character = 0; Character < 256; ++Character)
+        Cjk += "\xE5\xA4\x9C";
+
+    for (const std::string& Name : {std::string(252, 'a') + ".zip", Cjk + ".zip"}) {
+        const TRenameOutcome Outcome = Platform::RenameFileNoReplace(Source, Image.File(Name));
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::NameTooLong) << Outcome.SystemReason;
+        EXPECT_EQ(Names(), std::vector<std::string>{"1a2f.zip"});
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+    }
+}
+
+// FUSE drivers without file numbers of their own hand out a number for each
+// spelling of a name asked for: neither a change of letter case nor the
+// renames of rows before it may make a file read look changed, while one put
+// in its place is still caught.
+TEST_P(OnDrive, TheFilesReadAreRenamedAndOnePutInTheirPlaceIsNot)
+{
+    for (const char* Name : {"a.zip", "b.zip", "night drive.zip", "d.zip"})
+        Package(Name);
+    const auto Identified = [this](const std::string& Name, const std::string& NewFileName) {
+        Platform::TRenameRequest Request = this->Request(Name, NewFileName);
+        Request.Identity = Platform::FileIdentityOf(Request.FullPath);
+        EXPECT_TRUE(Request.Identity.has_value()) << Name;
+        return Request;
+    };
+    const std::vector<Platform::TRenameRequest> Requests = {
+        Identified("night drive.zip", "Night Drive.zip"), Identified("a.zip", "c.zip"), Identified("b.zip", "a.zip"),
+        Identified("d.zip", "e.zip")};
+    fs::remove(Image.File("d.zip"));
+    Package("d.zip", "another package in its place");
+
+    const auto Result = Platform::RenameFiles(Requests, Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 3) << NotRenamedDetails(Result.NotRenamed);
+    EXPECT_EQ(NotRenamedDetails(Result.NotRenamed),
+              "d.zip: not renamed, the file has changed since it was read; drop it again.");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Night Drive.zip", "a.zip", "c.zip", "d.zip"}));
+    EXPECT_EQ(ReadTestFile(Image.File("a.zip")), "package b.zip");
+    EXPECT_EQ(ReadTestFile(Image.File("c.zip")), "package a.zip");
+}
+
 // What the rows show before Rename, read from the drive as a drop reads it.
 TEST_P(OnDrive, EveryProblemShowsBeforeRename)
 {
@@ -199,6 +241,7 @@ TEST_P(OnDrive, EveryProblemShowsBeforeRename)
         Row.Caption = Name;
         Row.SubItems[TFileListRow::FullPath] = Image.File(Name);
         Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+        Row.Checked = true;
         return Row;
     };
     const std::vector<TFileListRow> Rows = {Row("a.zip", "Free.zip"), Row("b.zip", "FREE.zip"),

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -49,4 +50,13 @@ std::string ReadTestFile(const std::string& Utf8Path)
     std::ostringstream Content;
     Content << In.rdbuf();
     return Content.str();
+}
+
+std::vector<std::string> SortedNamesIn(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(Platform::Utf8FromPath(Entry.path().filename()));
+    std::sort(Names.begin(), Names.end());
+    return Names;
 }

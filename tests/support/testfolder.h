@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A private folder for one test's files, removed with everything in it.
 class TTestFolder {
@@ -21,3 +22,6 @@ private:
 
 void WriteTestFile(const std::string& Utf8Path, std::string_view Data);
 std::string ReadTestFile(const std::string& Utf8Path);
+
+// The names in a folder, sorted, as the platform's UTF-8 texts.
+std::vector<std::string> SortedNamesIn(const std::filesystem::path& Folder);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
 
 namespace {
 
@@ -105,25 +108,152 @@ TEST_F(RenameFiles, NamesWindowsCannotOpenFollowTheFoldersRules)
 #endif
 }
 
-// What the system answers reaches the report as it is.
+// What the system answers reaches the report as its cause, in words that
+// blame the name only where the name is at fault; the rest keeps the
+// system's own words.
 TEST_F(RenameFiles, TheSystemsAnswerIsTheReason)
 {
-    Package("a.zip");
-    Package("b.zip");
-    const Platform::TRenameFunction Refusing = [](const std::string& Source, const std::string&) {
-        if (FileNamePart(Source) == "a.zip")
-            return Platform::TRenameOutcome{Platform::TRenameResult::NameNotAllowed, "Invalid argument"};
-        return Platform::TRenameOutcome{Platform::TRenameResult::Refused, "Permission denied"};
+    using Platform::TRenameResult;
+    const struct {
+        TRenameResult Result;
+        const char* Line;
+    } Answers[] = {
+        {TRenameResult::FolderReadOnly, "a.zip: not renamed, its folder is read-only (the drive is mounted read-only "
+                                        "or write-protected)."},
+        {TRenameResult::NoPermission, "a.zip: not renamed, you do not have permission to rename it in its folder."},
+        {TRenameResult::FileInUse, "a.zip: not renamed, the file is in use by another program."},
+        {TRenameResult::DriveFull, "a.zip: not renamed, its drive is full."},
+        {TRenameResult::NameTooLong,
+         "a.zip: not renamed, the new name \"Why - Song.zip\" is longer than its drive allows for a file name."},
+        {TRenameResult::PathTooLong, "a.zip: not renamed, with the new name \"Why - Song.zip\" its path (folder and "
+                                     "name) would be longer than the system allows."},
+        {TRenameResult::NameNotAllowed, "a.zip: not renamed, the new name \"Why - Song.zip\" holds a character its "
+                                        "drive does not allow (the system says: Its words)."},
+        {TRenameResult::Refused, "a.zip: not renamed, the system refused the rename: Its words."},
+        {TRenameResult::SourceGone, "a.zip: not renamed, the file is no longer there (moved, renamed or deleted)."},
+        {TRenameResult::TargetExists, "a.zip: not renamed, a file named \"Why - Song.zip\" already exists in its "
+                                      "folder."},
     };
+    Package("a.zip");
+    for (const auto& Answer : Answers) {
+        const Platform::TRenameFunction Refusing = [&](const std::string&, const std::string&) {
+            return Platform::TRenameOutcome{Answer.Result, "Its words"};
+        };
 
-    const Platform::TRenameBatchResult Result =
-        Platform::RenameFiles({Request("a.zip", "Why - Song.zip"), Request("b.zip", "Other.zip")}, Folders, Refusing);
+        const Platform::TRenameBatchResult Result =
+            Platform::RenameFiles({Request("a.zip", "Why - Song.zip")}, Folders, Refusing);
 
-    EXPECT_EQ(Result.RenameCounter, 0);
-    EXPECT_EQ(NotRenamedDetails(Result.NotRenamed),
-              "a.zip: not renamed, the name \"Why - Song.zip\" is not allowed on this drive (the system says: Invalid "
-              "argument).\r\n"
-              "b.zip: not renamed, the name \"Other.zip\" was refused: Permission denied.");
+        EXPECT_EQ(Result.RenameCounter, 0);
+        EXPECT_EQ(NotRenamedDetails(Result.NotRenamed), Answer.Line);
+    }
 }
+
+// The file at the row's path right before its rename, against the one read.
+struct TSwapCase {
+    const char* Name;
+    void (*Change)(const TTestFolder& Folder, const std::string& Path);
+    bool Identified; // the request tells which file was read
+    std::optional<TNotRenamedReason> Reason;
+};
+
+void PrintTo(const TSwapCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class FileReadIsFileRenamed : public testing::TestWithParam<TSwapCase> {
+protected:
+    TTestFolder Folder;
+    Platform::TSystemFolderSource Folders;
+};
+
+TEST_P(FileReadIsFileRenamed, OrItKeepsItsName)
+{
+    const std::string Path = Folder.File("1a2f.zip");
+    WriteTestFile(Path, "the package read");
+    const std::optional<TFileIdentity> Read = Platform::FileIdentityOf(Path);
+    ASSERT_TRUE(Read.has_value());
+    GetParam().Change(Folder, Path);
+    const std::string Before = fs::exists(Platform::PathFromUtf8(Path)) ? ReadTestFile(Path) : std::string();
+
+    const Platform::TRenameBatchResult Result = Platform::RenameFiles(
+        {{"1a2f.zip", Path, "Artist - Title.zip", GetParam().Identified ? Read : std::nullopt}}, Folders);
+
+    if (GetParam().Reason) {
+        EXPECT_EQ(Result.RenameCounter, 0);
+        ASSERT_EQ(Result.NotRenamed.size(), 1u);
+        EXPECT_EQ(Result.NotRenamed[0].Reason, *GetParam().Reason);
+        EXPECT_FALSE(fs::exists(Platform::PathFromUtf8(Folder.File("Artist - Title.zip"))));
+        if (!Before.empty()) {
+            EXPECT_EQ(ReadTestFile(Path), Before);
+        }
+    } else {
+        EXPECT_EQ(Result.RenameCounter, 1) << NotRenamedDetails(Result.NotRenamed);
+        EXPECT_EQ(ReadTestFile(Folder.File("Artist - Title.zip")), Before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FileReadIsFileRenamed,
+    testing::Values(
+        TSwapCase{"Untouched", [](const TTestFolder&, const std::string&) {}, true, std::nullopt},
+        TSwapCase{"ReplacedByAnotherPackage",
+                  [](const TTestFolder&, const std::string& Path) {
+                      fs::remove(Platform::PathFromUtf8(Path));
+                      WriteTestFile(Path, "another package, longer");
+                  },
+                  true, TNotRenamedReason::SourceChanged},
+        // Kept aside, the old file keeps its number from passing on.
+        TSwapCase{"ReplacedByOneOfTheSameSize",
+                  [](const TTestFolder& Folder, const std::string& Path) {
+                      fs::rename(Platform::PathFromUtf8(Path), Platform::PathFromUtf8(Folder.File("aside")));
+                      WriteTestFile(Path, "the package READ");
+                  },
+                  true, TNotRenamedReason::SourceChanged},
+        TSwapCase{"WrittenSince",
+                  [](const TTestFolder&, const std::string& Path) {
+                      std::ofstream(Platform::PathFromUtf8(Path), std::ios::binary | std::ios::app) << " and more";
+                  },
+                  true, TNotRenamedReason::SourceChanged},
+        TSwapCase{"Gone", [](const TTestFolder&, const std::string& Path) { fs::remove(Platform::PathFromUtf8(Path)); },
+                  true, TNotRenamedReason::SourceGone},
+        TSwapCase{"ReplacedButNotIdentified",
+                  [](const TTestFolder&, const std::string& Path) {
+                      fs::remove(Platform::PathFromUtf8(Path));
+                      WriteTestFile(Path, "another package, longer");
+                  },
+                  false, std::nullopt}),
+    [](const testing::TestParamInfo<TSwapCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(RenameFiles, TheFileChangedSinceItWasReadIsToldSo)
+{
+    EXPECT_EQ(NotRenamedDetails({{"1a2f.zip", "Artist - Title.zip", TNotRenamedReason::SourceChanged, ""}}),
+              "1a2f.zip: not renamed, the file has changed since it was read; drop it again.");
+}
+
+#ifndef _WIN32
+// Linux names are bytes: a name that is no UTF-8 (Latin-1, as older archives
+// carry) is renamed as exactly those bytes, never as the text the list shows
+// for it, which may be another file's name.
+TEST_F(RenameFiles, ANameOfBytesIsRenamedByItsBytes)
+{
+    const std::string Latin1 = "caf\xE9.zip";
+    const std::string LookAlike = "caf\xEF\xBF\xBD.zip"; // what the list shows for it
+    const std::string LineBreak = "line\nbreak.zip";
+    for (const std::string& Name : {Latin1, LookAlike, LineBreak})
+        Package(Name);
+
+    const Platform::TRenameBatchResult Result = Platform::RenameFiles(
+        {{"caf\xEF\xBF\xBD.zip", Folder.File(Latin1), "Latin - One.zip", Platform::FileIdentityOf(Folder.File(Latin1))},
+         {"line\xE2\x90\x8A" "break.zip", Folder.File(LineBreak), "Line - Break.zip", std::nullopt}},
+        Folders);
+
+    EXPECT_EQ(Result.RenameCounter, 2) << NotRenamedDetails(Result.NotRenamed);
+    EXPECT_EQ(ReadTestFile(Folder.File("Latin - One.zip")), "package " + Latin1);
+    EXPECT_EQ(ReadTestFile(Folder.File("Line - Break.zip")), "package " + LineBreak);
+    EXPECT_EQ(ReadTestFile(Folder.File(LookAlike)), "package " + LookAlike);
+    EXPECT_FALSE(fs::exists(Folder.File(Latin1)));
+}
+#endif
 
 } // namespace

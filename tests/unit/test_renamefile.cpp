@@ -4,6 +4,7 @@
 #include "tests/support/renamerace.h"
 #include "tests/support/systemview.h"
 #include "tests/support/testfolder.h"
+#include "util/pathparts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,12 @@ void PrintTo(TRenameResult Result, std::ostream* Out)
     case TRenameResult::Renamed: *Out << "Renamed"; return;
     case TRenameResult::TargetExists: *Out << "TargetExists"; return;
     case TRenameResult::SourceGone: *Out << "SourceGone"; return;
+    case TRenameResult::FolderReadOnly: *Out << "FolderReadOnly"; return;
+    case TRenameResult::NoPermission: *Out << "NoPermission"; return;
+    case TRenameResult::FileInUse: *Out << "FileInUse"; return;
+    case TRenameResult::DriveFull: *Out << "DriveFull"; return;
+    case TRenameResult::NameTooLong: *Out << "NameTooLong"; return;
+    case TRenameResult::PathTooLong: *Out << "PathTooLong"; return;
     case TRenameResult::NameNotAllowed: *Out << "NameNotAllowed"; return;
     case TRenameResult::Refused: *Out << "Refused"; return;
     }
@@ -222,6 +229,26 @@ TEST_P(RenameFile, ANameHoldingANulIsRefusedWhole)
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
 }
 
+// Longer than every drive takes for one name: 255 bytes on Linux's own
+// drives, 255 UTF-16 units on Windows.
+TEST_P(RenameFile, ANameLongerThanTheDriveTakesIsToldAsSuch)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    const std::string Night = "\xE5\xA4\x9C";
+    std::string Cjk;
+    for (int Character = 0; Character < 256; ++Character)
+        Cjk += Night;
+
+    for (const std::string& Name : {std::string(252, 'a') + ".zip", Cjk + ".zip"}) {
+        const TRenameOutcome Outcome = Rename(Source, Folder.File(Name));
+
+        EXPECT_EQ(Outcome.Result, TRenameResult::NameTooLong) << Outcome.SystemReason;
+        EXPECT_EQ(ReadTestFile(Source), "the package");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
+    }
+}
+
 #ifdef _WIN32
 TEST_P(RenameFile, ANameDifferingOnlyInLetterCaseIsTaken)
 {
@@ -253,8 +280,23 @@ TEST_P(RenameFile, ANameTheSystemForbidsIsRefusedWithTheReason)
     }
 }
 
+// The manifest does not ask for long paths: a path of MAX_PATH UTF-16 units
+// or more cannot be opened, though its name alone would fit.
+TEST_P(RenameFile, APathLongerThanWindowsTakesIsToldAsSuchNotAsTheName)
+{
+    const std::string Source = Folder.File("1a2f.zip");
+    WriteTestFile(Source, "the package");
+    const std::string Target = Folder.File(std::string(std::max<std::size_t>(1, 260 - Source.size() + 20), 'n'));
+    ASSERT_LE(FileNamePart(Target).size(), 255u);
+
+    const TRenameOutcome Outcome = Rename(Source, Target);
+
+    EXPECT_EQ(Outcome.Result, TRenameResult::PathTooLong) << Outcome.SystemReason;
+    EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
+}
+
 // Another program holding the file open without letting it be deleted.
-TEST_P(RenameFile, AFileInUseIsRefusedWithTheReason)
+TEST_P(RenameFile, AFileInUseIsToldAsSuch)
 {
     const std::string Source = Folder.File("1a2f.zip");
     WriteTestFile(Source, "the package");
@@ -265,7 +307,7 @@ TEST_P(RenameFile, AFileInUseIsRefusedWithTheReason)
     const TRenameOutcome Outcome = Rename(Source, Folder.File("new.zip"));
     ::CloseHandle(Open);
 
-    EXPECT_EQ(Outcome.Result, TRenameResult::Refused);
+    EXPECT_EQ(Outcome.Result, TRenameResult::FileInUse);
     EXPECT_FALSE(Outcome.SystemReason.empty());
     EXPECT_EQ(SystemNamesIn(Folder.Path()), std::vector<std::wstring>{L"1a2f.zip"});
     EXPECT_EQ(Rename(Source, Folder.File("new.zip")).Result, TRenameResult::Renamed);
@@ -313,14 +355,7 @@ protected:
         return Platform::RenameFileNoReplace(Folder.File(SourceName), Folder.File(TargetName), Vfat);
     }
 
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> Found;
-        for (const auto& Entry : fs::directory_iterator(Folder.Path()))
-            Found.push_back(Entry.path().filename().string());
-        std::sort(Found.begin(), Found.end());
-        return Found;
-    }
+    std::vector<std::string> Names() { return SortedNamesIn(Folder.Path()); }
 
     TTestFolder Folder;
     TKernelVfatCalls Vfat;
