@@ -1,5 +1,7 @@
 #include "platform/foldersource.h"
 
+#include "platform/filesystem.h"
+
 namespace Platform {
 
 TFolderState& TSystemFolderSource::Folder(const std::string& Utf8Folder)
@@ -8,6 +10,11 @@ TFolderState& TSystemFolderSource::Folder(const std::string& Utf8Folder)
     if (Known != Folders_.end())
         return Known->second;
     return Folders_.emplace(Utf8Folder, ReadFolderState(Utf8Folder)).first->second;
+}
+
+std::optional<TFileIdentity> TSystemFolderSource::IdentityOf(const std::string& Path)
+{
+    return FileIdentityOf(Path);
 }
 
 } // namespace Platform

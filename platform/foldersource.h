@@ -25,6 +25,7 @@ public:
     TFolderState& Folder(const std::string& Utf8Folder) override;
     void Forget() override { Folders_.clear(); }
     std::string UpperCased(std::string_view Name) const override { return UpperCasedName(Name); }
+    std::optional<TFileIdentity> IdentityOf(const std::string& Path) override;
 
 private:
     std::unordered_map<std::string, TFolderState> Folders_;

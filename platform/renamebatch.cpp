@@ -41,6 +41,9 @@ bool Unplanned(const TRenameCheck& Check, TNotRenamed& NotRenamed)
     case TRenameProblem::SourceGone:
         NotRenamed.Reason = TNotRenamedReason::SourceGone;
         return true;
+    case TRenameProblem::SourceChanged:
+        NotRenamed.Reason = TNotRenamedReason::SourceChanged;
+        return true;
     case TRenameProblem::TargetExists:
     case TRenameProblem::TakenByEarlierRow:
         NotRenamed.Reason = TNotRenamedReason::TargetExists;

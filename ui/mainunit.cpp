@@ -458,8 +458,8 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         if (!lsFiles->Checked(Counter))
             continue;
         const TFileListRow& Row = lsFiles->Row(Counter);
-        CheckedRows.push_back(
-            {Row.Caption, Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName]});
+        CheckedRows.push_back({Row.Caption, Row.SubItems[TFileListRow::FullPath],
+                               Row.SubItems[TFileListRow::NewFileName], Row.Identity});
     }
     if (CheckedRows.empty()) {
         TMessageDialogRequest Request;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "util/fileidentity.h"
+
 #include <array>
+#include <optional>
 #include <string>
 
 // One row of the file list: one song package that was read.
@@ -18,4 +21,7 @@ struct TFileListRow {
     std::string Caption; // the package's file name, without folder
     std::array<std::string, SubItemCount> SubItems;
     bool Checked = false;
+    // The file as it was read: a file found at the path later that is no
+    // longer this one is not renamed.
+    std::optional<TFileIdentity> Identity;
 };

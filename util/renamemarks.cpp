@@ -42,7 +42,7 @@ TRenameMarks::TEntry TRenameMarks::MakeEntry(const TFileListRow& Row, std::uint6
 {
     TEntry Entry{Order, Row.Checked, {}, {}};
     Entry.Check = CheckRename(Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName], Folders_,
-                              &Entry.GroupKey);
+                              &Entry.GroupKey, Row.Identity);
     Entry.Check.Notices |= FieldNotices(Row);
     return Entry;
 }

@@ -33,7 +33,7 @@ TRenameProblem NameProblem(std::string_view FullPath, std::string_view NewFileNa
 } // namespace
 
 TRenameCheck CheckRename(std::string_view FullPath, std::string_view NewFileName, TFolderSource& Folders,
-                         std::string* GroupKey)
+                         std::string* GroupKey, const std::optional<TFileIdentity>& ReadAs)
 {
     if (GroupKey)
         GroupKey->clear();
@@ -68,6 +68,17 @@ TRenameCheck CheckRename(std::string_view FullPath, std::string_view NewFileName
         if (!Folder.NamesByKey.contains(SourceKey)) {
             Check.Problem = TRenameProblem::SourceGone;
             return Check;
+        }
+        if (ReadAs) {
+            const std::optional<TFileIdentity> Now = Folders.IdentityOf(std::string(FullPath));
+            if (!Now) {
+                Check.Problem = TRenameProblem::SourceGone;
+                return Check;
+            }
+            if (*Now != *ReadAs) {
+                Check.Problem = TRenameProblem::SourceChanged;
+                return Check;
+            }
         }
         // Where case does not count, the file itself answers to a new name
         // that changes only its letter case; that is no other file.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "util/fileidentity.h"
 #include "util/filenamerules.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +42,8 @@ public:
     virtual void Forget() = 0;
     // Name upper-cased the way a drive that ignores case compares names.
     virtual std::string UpperCased(std::string_view Name) const = 0;
+    // The file at the path as it is now; nothing when none is there.
+    virtual std::optional<TFileIdentity> IdentityOf(const std::string& Path) = 0;
 };
 
 // The key under which Folder files Name: the name itself, or its upper-cased
@@ -57,6 +61,7 @@ enum class TRenameProblem {
     FolderReadOnly,     // the folder's drive is read-only
     FolderNoPermission, // this user may not change names in the folder
     SourceGone,         // the file is no longer in its folder
+    SourceChanged,      // another file lies at its path than the one read
     TargetExists,       // a file of the new name is already in the folder
     TakenByEarlierRow,  // a ticked row higher in the list proposes the same file
 };
@@ -83,6 +88,8 @@ struct TRenameCheck {
 // The check of one row on its own, before other rows are looked at. GroupKey
 // receives the key that rows proposing the same file share; it is left empty
 // for a row that cannot go ahead. The notices of the name itself are set
-// (NameHidesFile); those of the row's fields are the caller's.
+// (NameHidesFile); those of the row's fields are the caller's. With the
+// identity of the file as it was read, a file now at the path that is
+// another one is told.
 TRenameCheck CheckRename(std::string_view FullPath, std::string_view NewFileName, TFolderSource& Folders,
-                         std::string* GroupKey = nullptr);
+                         std::string* GroupKey = nullptr, const std::optional<TFileIdentity>& ReadAs = std::nullopt);

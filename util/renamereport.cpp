@@ -131,6 +131,8 @@ std::string ProblemText(const TRenameCheck& Check)
         return "You have no permission to change the names in this folder.";
     case TRenameProblem::SourceGone:
         return "The file is no longer in its folder (moved, renamed or deleted).";
+    case TRenameProblem::SourceChanged:
+        return "The file has changed since it was read; drop it again.";
     case TRenameProblem::TargetExists:
         return "A file named " + Quoted(Check.ExistingName) + " is already in its folder.";
     case TRenameProblem::TakenByEarlierRow:

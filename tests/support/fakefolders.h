@@ -44,6 +44,16 @@ public:
         return Upper;
     }
 
+    // The files' identities as a test sets them; a path without one has no file.
+    std::optional<TFileIdentity> IdentityOf(const std::string& Path) override
+    {
+        const auto Found = Identities.find(Path);
+        if (Found == Identities.end())
+            return std::nullopt;
+        return Found->second;
+    }
+
+    std::map<std::string, TFileIdentity> Identities;
     int Reads = 0;
     int Forgotten = 0;
 

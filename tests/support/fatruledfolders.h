@@ -30,6 +30,7 @@ public:
     }
     void Forget() override { Real_.Forget(); }
     std::string UpperCased(std::string_view Name) const override { return Platform::UpperCasedName(Name); }
+    std::optional<TFileIdentity> IdentityOf(const std::string& Path) override { return Real_.IdentityOf(Path); }
 
 private:
     Platform::TSystemFolderSource Real_;

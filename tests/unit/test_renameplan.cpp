@@ -110,6 +110,26 @@ TEST(CheckRenameFolders, APathLongerThanTheSystemTakesIsSaidSo)
               TRenameProblem::PathTooLong);
 }
 
+// A file put at the path after the drop is another file: the row says so.
+TEST(CheckRenameFolders, AFileThatIsNoLongerTheOneReadIsSaidToHaveChanged)
+{
+    TFakeFolders Folders;
+    Folders.Add(SongFolder(), {"1a2f.zip"});
+    const TFileIdentity Read{1, 42, 1000, 7};
+    Folders.Identities[SongPath("1a2f.zip")] = Read;
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders, nullptr, Read).Problem, TRenameProblem::None);
+
+    Folders.Identities[SongPath("1a2f.zip")] = TFileIdentity{1, 43, 1000, 7};
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders, nullptr, Read).Problem,
+              TRenameProblem::SourceChanged);
+    // A row read without its identity is not judged by it.
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders).Problem, TRenameProblem::None);
+
+    Folders.Identities.clear();
+    EXPECT_EQ(::CheckRename(SongPath("1a2f.zip"), "A - B.zip", Folders, nullptr, Read).Problem,
+              TRenameProblem::SourceGone);
+}
+
 // A name that begins with "." hides the file on Linux; the rename still goes
 // ahead, with a warning. Windows shows such files.
 TEST(CheckRenameNotices, ALeadingDotIsToldWhereItHidesTheFile)

@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "type FAT)."},
         TMarkCase{"NameUnchanged", Check(TRenameProblem::NameUnchanged), "This is already the file's name."},
         TMarkCase{"SourceGone", Check(TRenameProblem::SourceGone),
-                  "The file is no longer in its folder (moved, renamed or deleted)."}),
+                  "The file is no longer in its folder (moved, renamed or deleted)."},
+        TMarkCase{"SourceChanged", Check(TRenameProblem::SourceChanged),
+                  "The file has changed since it was read; drop it again."}),
     [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(MarkSeverity, WarnsWhereAFileIsNotRenamedOrHiddenAndInformsOtherwise)
