@@ -12,6 +12,7 @@ import hashlib
 import io
 import json
 import os
+import subprocess
 import sys
 import time
 import traceback
@@ -522,9 +523,59 @@ def pasted_line_break(run):
     run.expect_program_running()
 
 
+class CannotRun(Exception):
+    """What the flow needs is not on this machine."""
+
+
+def read_only_folder(run):
+    """Packages on a read-only drive: each row says so before Rename, and the
+    details after it blame the folder, not the name."""
+    window = run.window
+    paths = [run.package("3f2a.zip", "Kilowatt", "Neon Tiger", levels=("Easy", "Normal", "Hard")),
+             run.package("9c1e.zip", "Ghost Town", "Kanye")]
+    listing = folder_listing(run.files)
+    if os.geteuid() != 0:
+        raise CannotRun("a read-only bind mount needs root")
+    try:
+        subprocess.run(["mount", "--bind", run.files, run.files], check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise CannotRun(f"mount --bind failed: {error}") from None
+    try:
+        subprocess.run(["mount", "-o", "remount,bind,ro", run.files], check=True, capture_output=True)
+        run.drop(paths, over=window.file_list())
+        run.wait_for_row_count(2)
+        read_only = "The folder is on a read-only drive, so the file cannot be renamed."
+        wait_for_marks(run, [read_only, read_only])
+
+        run.click(window.button("Toggle Checkbox"))
+        run.wait_for_checked_rows([True, True])
+        run.click(window.cell(1, SONG_NAME))
+        run.wait_for_edit_text("SongName:", "Ghost Town")
+        run.click(window.button("Rename Checked Files"))
+        dialog = window.wait_for_dialog(DIALOG_TITLE)
+        labels = [child.name for child in dialog if child.getRoleName() == "label"]
+        expect_equal(labels, [completion_message(0)], "the completion dialog's message")
+        run.click(window.find("push button", "Show Details...", dialog))
+        details = wait_until(lambda: next((window.text(child) for child in window._walk(dialog)
+                                           if child.getRoleName() == "text" and window.text(child)), None),
+                             5, "the details of the completion dialog")
+        reason = "not renamed, its folder is read-only (the drive is mounted read-only or write-protected)."
+        expect_equal(details.splitlines(), [f"3f2a.zip: {reason}", f"9c1e.zip: {reason}"], "the details")
+        run.session.key("Escape")
+        window.wait_for_no_dialog()
+        expect_equal(folder_listing(run.files), listing, "the files on disk")
+    finally:
+        subprocess.run(["umount", run.files], capture_output=True)
+    run.expect_program_running()
+
+
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
                                           responsive_during_long_drop, typo_fixed_mid_word, rename_marks,
-                                          names_that_are_no_utf8, pasted_line_break)}
+                                          names_that_are_no_utf8, pasted_line_break, read_only_folder)}
+
+# What a flow that cannot run here ends with: a failure under CI, where every
+# test must run, and CTest's "not run" elsewhere.
+CANNOT_RUN_EXIT = 77
 
 
 def main():
@@ -541,6 +592,12 @@ def main():
         try:
             run = ProgramRun(session, os.path.abspath(arguments.program), os.path.abspath(arguments.drag_source))
             FLOWS[arguments.flow](run)
+        except CannotRun as reason:
+            if os.environ.get("CI") == "true":
+                print(f"FAILED: cannot run here: {reason}", file=sys.stderr)
+                return 1
+            print(f"NOT RUN: {reason}", file=sys.stderr)
+            return CANNOT_RUN_EXIT
         except Exception:
             traceback.print_exc()
             shot = os.path.abspath(f"e2e-{arguments.flow}-failure.png")
