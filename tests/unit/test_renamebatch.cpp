@@ -54,6 +54,32 @@ protected:
     Platform::TSystemFolderSource Folders;
 };
 
+// A stop asked for while a file is renamed: that file finishes, the later
+// ones are not touched and are told as cancelled; every file counts as done.
+TEST_F(RenameFiles, AStopLeavesTheLaterFilesUntouched)
+{
+    for (const char* Name : {"a.zip", "b.zip", "c.zip"})
+        Package(Name);
+    std::stop_source Stop;
+    int Done = 0;
+    int Renames = 0;
+    const Platform::TRenameBatchResult Result = Platform::RenameFiles(
+        {Request("a.zip", "A.zip"), Request("b.zip", "B.zip"), Request("c.zip", "C.zip")}, Folders,
+        [&](const std::string& Source, const std::string& Target) {
+            ++Renames;
+            Stop.request_stop();
+            return Platform::RenameFileNoReplace(Source, Target);
+        },
+        {Stop.get_token(), [&] { ++Done; }});
+
+    EXPECT_EQ(Renames, 1);
+    EXPECT_EQ(Result.RenameCounter, 1);
+    EXPECT_EQ(KeptOf(Result), (std::vector<TKept>{{"b.zip", TNotRenamedReason::Canceled},
+                                                  {"c.zip", TNotRenamedReason::Canceled}}));
+    EXPECT_EQ(Done, 3);
+    EXPECT_EQ(SortedNamesIn(Folder.Path()), (std::vector<std::string>{"A.zip", "b.zip", "c.zip"}));
+}
+
 TEST_F(RenameFiles, RenamesInOrderAndTellsWhyEachOtherFileKeptItsName)
 {
     for (const char* Name : {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "f.zip", "Taken.zip"})

@@ -1,0 +1,142 @@
+#include "ui/batchrename.h"
+#include "ui/dropintake.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A batch whose files are renamed one at a time as the test lets them: each
+// file waits for leave, asks Stop first and counts itself in Done.
+struct TGatedWork {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Allowed = 0;
+    int Renamed = 0;
+    bool Ended = false;
+
+    void Allow(int Files)
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        Allowed += Files;
+        Changed.notify_all();
+    }
+
+    bool WaitUntilRenamed(int Files)
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        return Changed.wait_for(Lock, std::chrono::seconds(20), [&] { return Renamed >= Files; });
+    }
+
+    static TBatchRename::TWork For(const std::shared_ptr<TGatedWork>& Gate, int Total)
+    {
+        return [Gate, Total](std::stop_token Stop, std::atomic<std::size_t>& Done) {
+            Platform::TRenameBatchResult Result;
+            for (int File = 0; File < Total; ++File, ++Done) {
+                if (Stop.stop_requested()) {
+                    Result.NotRenamed.push_back({"f" + std::to_string(File), "F", TNotRenamedReason::Canceled, {}});
+                    continue;
+                }
+                std::unique_lock<std::mutex> Lock(Gate->Mutex);
+                Gate->Changed.wait(Lock, [&] { return Gate->Allowed > Gate->Renamed; });
+                ++Gate->Renamed;
+                ++Result.RenameCounter;
+                Gate->Changed.notify_all();
+            }
+            const std::lock_guard<std::mutex> Lock(Gate->Mutex);
+            Gate->Ended = true;
+            Gate->Changed.notify_all();
+            return Result;
+        };
+    }
+};
+
+QProgressDialog* ShownProgress(QWidget& Window)
+{
+    for (auto* Dialog : Window.findChildren<QProgressDialog*>())
+        if (Dialog->isVisible())
+            return Dialog;
+    return nullptr;
+}
+
+} // namespace
+
+class TestBatchRename : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TDropIntake::SetProgressTiming(0, 0); }
+    void cleanup() { TDropIntake::SetProgressTiming(500, 40); }
+
+    // The window takes no input while its files are renamed; Cancel on the
+    // progress lets the file under way finish and leaves the rest.
+    void cancelStopsAfterTheFileUnderWayAndInputWaits()
+    {
+        QWidget Window;
+        auto* Button = new QPushButton(QStringLiteral("Clear List"), &Window);
+        int Clicks = 0;
+        connect(Button, &QPushButton::clicked, [&] { ++Clicks; });
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+
+        TBatchRename Batch(&Window);
+        auto Gate = std::make_shared<TGatedWork>();
+        std::optional<Platform::TRenameBatchResult> Finished;
+        Batch.Start(5, {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip"}, TGatedWork::For(Gate, 5),
+                    [&](const Platform::TRenameBatchResult& Result) { Finished = Result; });
+        QVERIFY(Batch.Running());
+
+        Gate->Allow(2);
+        QVERIFY(Gate->WaitUntilRenamed(2));
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QCOMPARE(Clicks, 0);
+
+        QTRY_VERIFY(ShownProgress(Window) != nullptr);
+        QProgressDialog* Progress = ShownProgress(Window);
+        QTRY_VERIFY(Progress->labelText().startsWith(QStringLiteral("Renaming files: 2 of 5")));
+        auto* Cancel = Progress->findChild<QPushButton*>();
+        QVERIFY(Cancel != nullptr);
+        QTest::mouseClick(Cancel, Qt::LeftButton);
+        // The third file was waiting to go ahead: it finishes, no other does.
+        Gate->Allow(3);
+        QTRY_VERIFY(Finished.has_value());
+        QVERIFY(!Batch.Running());
+        QCOMPARE(Finished->RenameCounter, 3);
+        QCOMPARE(Finished->NotRenamed.size(), std::size_t(2));
+        QCOMPARE(Finished->NotRenamed[0].Reason, TNotRenamedReason::Canceled);
+        QVERIFY(ShownProgress(Window) == nullptr);
+
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QCOMPARE(Clicks, 1);
+    }
+
+    // Closing waits for the file under way only so long: a worker stuck on a
+    // drive that stopped answering is left to end with the program.
+    void abandoningDoesNotWaitForAStuckWorker()
+    {
+        QWidget Window;
+        Window.show();
+        auto Gate = std::make_shared<TGatedWork>();
+        bool Finished = false;
+        {
+            TBatchRename Batch(&Window);
+            Batch.Start(1, {"a.zip"}, TGatedWork::For(Gate, 1),
+                        [&](const Platform::TRenameBatchResult&) { Finished = true; });
+            Batch.Abandon(50);
+            QVERIFY(!Batch.Running());
+        }
+        QVERIFY(!Finished);
+        // Let the worker go, so that it ends within the test.
+        Gate->Allow(1);
+        std::unique_lock<std::mutex> Lock(Gate->Mutex);
+        QVERIFY(Gate->Changed.wait_for(Lock, std::chrono::seconds(20), [&] { return Gate->Ended; }));
+    }
+};
+
+QTEST_MAIN(TestBatchRename)
+#include "test_batchrename.moc"
