@@ -64,7 +64,7 @@ TEST_F(RenameFiles, AStopLeavesTheLaterFilesUntouched)
     int Done = 0;
     int Renames = 0;
     const Platform::TRenameBatchResult Result = Platform::RenameFiles(
-        {Request("a.zip", "A.zip"), Request("b.zip", "B.zip"), Request("c.zip", "C.zip")}, Folders,
+        {Request("a.zip", "One.zip"), Request("b.zip", "Two.zip"), Request("c.zip", "Three.zip")}, Folders,
         [&](const std::string& Source, const std::string& Target) {
             ++Renames;
             Stop.request_stop();
@@ -77,7 +77,7 @@ TEST_F(RenameFiles, AStopLeavesTheLaterFilesUntouched)
     EXPECT_EQ(KeptOf(Result), (std::vector<TKept>{{"b.zip", TNotRenamedReason::Canceled},
                                                   {"c.zip", TNotRenamedReason::Canceled}}));
     EXPECT_EQ(Done, 3);
-    EXPECT_EQ(SortedNamesIn(Folder.Path()), (std::vector<std::string>{"A.zip", "b.zip", "c.zip"}));
+    EXPECT_EQ(SortedNamesIn(Folder.Path()), (std::vector<std::string>{"One.zip", "b.zip", "c.zip"}));
 }
 
 TEST_F(RenameFiles, RenamesInOrderAndTellsWhyEachOtherFileKeptItsName)
