@@ -58,6 +58,7 @@ public:
     // A click on a column header: the first click on the sort column flips
     // the direction; another column becomes the sort column, ascending.
     void ClickHeader(int Column);
+    bool Sorting() const { return false; }
     int SortColumn() const { return SortColumn_; }
     bool SortAscending() const { return SortAscending_; }
 
