@@ -41,7 +41,8 @@ const QIcon& CachedMarkIcon(TRenameProblem Problem, QIcon& Information, QIcon& W
 } // namespace
 
 TFileListModel::TFileListModel(QObject* Parent)
-    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()), Marks_(*Folders_)
+    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()),
+      Marks_(std::make_unique<TRenameMarks>(*Folders_))
 {
 }
 
@@ -63,13 +64,26 @@ const std::string& TFileListModel::SortText(int RowNumber, int Column) const
     return Column == 0 ? Row.Caption : Row.SubItems[static_cast<std::size_t>(Column - 1)];
 }
 
+TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
+{
+    TSortTexts Texts;
+    std::size_t Bytes = 0;
+    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
+        Bytes += SortText(RowNumber, Column).size();
+    Texts.Bytes.reserve(Bytes);
+    Texts.Ends.reserve(static_cast<std::size_t>(RowCount));
+    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
+        Texts.Add(SortText(RowNumber, Column));
+    return Texts;
+}
+
 QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || Index.row() >= Count())
         return {};
     if (Index.column() == NewFileNameColumn &&
         (Role == Qt::DecorationRole || Role == Qt::ToolTipRole || Role == Qt::AccessibleDescriptionRole)) {
-        const TRenameCheck& Mark = Marks_.Mark(Index.row());
+        const TRenameCheck& Mark = Marks_->Mark(Index.row());
         if (Mark.Problem != TRenameProblem::None) {
             if (Role == Qt::DecorationRole)
                 return CachedMarkIcon(Mark.Problem, InformationIcon_, WarningIcon_);
@@ -124,7 +138,7 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
     Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
-    const std::vector<int> Changed = Marks_.Append(Rows_, First);
+    const std::vector<int> Changed = Marks_->Append(Rows_, First);
     endInsertRows();
     ShowRenameMarks(Changed);
 }
@@ -146,7 +160,7 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     const QModelIndex Changed = index(RowNumber, SubItem + 1);
     emit dataChanged(Changed, Changed, {Qt::DisplayRole, Qt::ToolTipRole});
     if (SubItem == TFileListRow::NewFileName)
-        ShowRenameMarks(Marks_.Change(Rows_, RowNumber));
+        ShowRenameMarks(Marks_->Change(Rows_, RowNumber));
 }
 
 void TFileListModel::SetChecked(int RowNumber, bool Checked)
@@ -173,10 +187,44 @@ void TFileListModel::RemoveRowRange(int First, int Count)
     if (Count <= 0)
         return;
     beginRemoveRows(QModelIndex(), First, First + Count - 1);
-    Rows_.erase(Rows_.begin() + First, Rows_.begin() + First + Count);
-    const std::vector<int> Changed = Marks_.Remove(First, Count);
+    std::vector<int> Changed;
+    if (Count == this->Count()) {
+        Freeing_.Free(std::move(Rows_));
+        Rows_ = {};
+        // A list emptied starts with marks of its own: taking 100,000 rows out
+        // of the old ones one by one takes longer than freeing them.
+        Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
+    } else {
+        const auto Begin = Rows_.begin() + First;
+        const auto End = Begin + Count;
+        Freeing_.Free(std::vector<TFileListRow>(std::make_move_iterator(Begin), std::make_move_iterator(End)));
+        Rows_.erase(Begin, End);
+        Changed = Marks_->Remove(First, Count);
+    }
     endRemoveRows();
     ShowRenameMarks(Changed);
+}
+
+void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Runs)
+{
+    if (Runs.empty())
+        return;
+    beginResetModel();
+    std::vector<bool> Doomed(Rows_.size(), false);
+    for (const auto& [First, Count] : Runs)
+        std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);
+    std::vector<TFileListRow> Kept;
+    std::vector<TFileListRow> Gone;
+    Kept.reserve(Rows_.size());
+    for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber)
+        (Doomed[RowNumber] ? Gone : Kept).push_back(std::move(Rows_[RowNumber]));
+    Freeing_.Free(std::move(Gone));
+    Freeing_.Free(std::exchange(Rows_, std::move(Kept)));
+    // The marks have no removal of scattered rows: the rows that stay are
+    // marked anew, against the folders as last read.
+    Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
+    Marks_->Rebuild(Rows_);
+    endResetModel();
 }
 
 void TFileListModel::Reorder(const std::vector<int>& NewOrder)
@@ -190,7 +238,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
         Sorted.push_back(std::move(Rows_[static_cast<std::size_t>(NewOrder[NewRow])]));
     }
     Rows_ = std::move(Sorted);
-    Marks_.Reorder(NewOrder);
+    Marks_->Reorder(NewOrder);
     const QModelIndexList Before = persistentIndexList();
     QModelIndexList After;
     After.reserve(Before.size());
@@ -202,7 +250,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 
 void TFileListModel::RefreshRenameMarks()
 {
-    Marks_.Refresh(Rows_);
+    Marks_->Refresh(Rows_);
     if (!Rows_.empty())
         emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }
