@@ -371,6 +371,62 @@ def responsive_during_long_drop(run):
     run.expect_program_running()
 
 
+def small_package_bytes(song_name):
+    """A package of two members, the info.dat as small as the game writes it."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as archive:
+        archive.writestr("info.dat", info_dat(song_name, "Artist"))
+        archive.writestr("song.egg", b"\0" * 16)
+    return buffer.getvalue()
+
+
+def responsive_during_large_drop(run):
+    """A screen reader asks the window for its name and its number of rows
+    every 50 ms while 20,000 packages are read and listed: every question
+    asked while the rows arrive is answered within 100 ms, and the rows all
+    arrive in drop order."""
+    window = run.window
+    count = 20000
+    paths = []
+    for index in range(count):
+        paths.append(os.path.join(run.files, f"{index:05}.zip"))
+        with open(paths[-1], "wb") as stream:
+            stream.write(small_package_bytes(f"Song {index}"))
+    table = window.file_list().queryTable()
+
+    run.drop(paths, over=window.file_list())
+    started = time.monotonic()
+    answers = []
+    while True:
+        asked = time.monotonic()
+        window.refresh()
+        try:
+            name = window.frame.name
+            rows = table.nRows
+        except Exception as error:  # the library gave up waiting
+            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
+        answered = time.monotonic() - asked
+        answers.append(answered)
+        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
+        if rows == count:
+            break
+        expect(time.monotonic() - started < 60, f"{rows} of {count} rows after 60 s")
+        time.sleep(max(0.0, 0.05 - answered))
+    took = time.monotonic() - started
+    print(f"{count} packages in {took:.1f} s; {len(answers)} questions answered in "
+          f"{', '.join(f'{answer * 1000:.0f}' for answer in answers)} ms")
+    expect(len(answers) >= 10, f"only {len(answers)} questions during the drop: too short to tell")
+    # The first question waits for the drop to begin: the desktop hands the
+    # window 20,000 paths, and the folder of 20,000 files is read for the
+    # rename marks of the first rows.
+    expect(answers[0] < 0.5, f"the first question waited {answers[0] * 1000:.0f} ms for its answer")
+    slowest = max(answers[1:])
+    expect(slowest < 0.1, f"a question waited {slowest * 1000:.0f} ms for its answer while the rows arrived")
+    expect_equal([window.cell(row, FILENAME).name for row in (0, 1, count - 1)],
+                 ["00000.zip", "00001.zip", f"{count - 1:05}.zip"], "the rows in drop order")
+    run.expect_program_running()
+
+
 def typo_fixed_mid_word(run):
     """On the screen of this run: the whole window is on the screen, at its
     designed place where that fits; a typo is fixed in the middle of a word
@@ -459,7 +515,8 @@ def rename_marks(run):
 
 
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks)}
+                                          responsive_during_long_drop, responsive_during_large_drop,
+                                          typo_fixed_mid_word, rename_marks)}
 
 
 def main():
