@@ -44,11 +44,8 @@ int TFileListRowDelegate::RowHeight() const
     Option.initFrom(View_);
     Option.font = View_->font();
     Option.fontMetrics = QFontMetrics(View_->font());
-    Option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator |
-                      QStyleOptionViewItem::HasDecoration;
+    Option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
     Option.text = QStringLiteral("Xy");
-    const int IconExtent = View_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, View_);
-    Option.decorationSize = View_->iconSize().isValid() ? View_->iconSize() : QSize(IconExtent, IconExtent);
     Option.checkState = Qt::Checked;
     Option.widget = View_;
     QStyle* Style = View_->style();

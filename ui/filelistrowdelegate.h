@@ -14,8 +14,8 @@ public:
 
     void SetHoveredRow(int Row) { HoveredRow_ = Row; }
 
-    // The height of every row: a cell with a checkbox, an icon and a line of
-    // text, in the view's font and style.
+    // The height of every row: a cell with a checkbox and a line of text, in
+    // the view's font and style. A mark's icon fits into it, as it always has.
     int RowHeight() const;
 
 protected:

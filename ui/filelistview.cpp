@@ -365,6 +365,26 @@ void TFileListView::paintEvent(QPaintEvent* Event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Frame, &Painter, this);
 }
 
+// Qt repaints the cell that gains or loses the focus; the frame goes round
+// the whole row.
+void TFileListView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
+{
+    QTableView::currentChanged(Current, Previous);
+    viewport()->update();
+}
+
+void TFileListView::focusInEvent(QFocusEvent* Event)
+{
+    QTableView::focusInEvent(Event);
+    viewport()->update();
+}
+
+void TFileListView::focusOutEvent(QFocusEvent* Event)
+{
+    QTableView::focusOutEvent(Event);
+    viewport()->update();
+}
+
 void TFileListView::ClickHeader(int Column)
 {
     if (Column == SortColumn_) {

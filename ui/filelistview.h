@@ -85,6 +85,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     bool viewportEvent(QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     void OnQtSelectionChanged();
