@@ -327,6 +327,33 @@ def large_package_bytes(song_name):
     return buffer.getvalue()
 
 
+def ask_while_rows_arrive(run, paths):
+    """Drops the packages and asks the window for its name and its number of
+    rows every 50 ms, as a screen reader may, until every row is there.
+    Returns how long each answer took and how long the rows took, in s."""
+    window = run.window
+    table = window.file_list().queryTable()
+    run.drop(paths, over=window.file_list())
+    started = time.monotonic()
+    answers = []
+    while True:
+        asked = time.monotonic()
+        window.refresh()
+        try:
+            name = window.frame.name
+            rows = table.nRows
+        except Exception as error:  # the library gave up waiting
+            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
+        answered = time.monotonic() - asked
+        answers.append(answered)
+        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
+        if rows == len(paths):
+            break
+        expect(time.monotonic() - started < 60, f"{rows} of {len(paths)} rows after 60 s")
+        time.sleep(max(0.0, 0.05 - answered))
+    return answers, time.monotonic() - started
+
+
 def responsive_during_long_drop(run):
     """A screen reader asks the window for its name every 50 ms while a long
     drop is read: every question is answered within 250 ms, and the rows all
@@ -339,30 +366,10 @@ def responsive_during_long_drop(run):
         paths.append(os.path.join(run.files, f"p{index:04}.zip"))
         with open(paths[-1], "wb") as stream:
             stream.write(data)
-    table = window.file_list().queryTable()
 
-    run.drop(paths, over=window.file_list())
-    started = time.monotonic()
-    slowest = 0.0
-    questions = 0
-    while True:
-        asked = time.monotonic()
-        window.refresh()
-        try:
-            name = window.frame.name
-            rows = table.nRows
-        except Exception as error:  # the library gave up waiting
-            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
-        answered = time.monotonic() - asked
-        slowest = max(slowest, answered)
-        questions += 1
-        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
-        if rows == count:
-            break
-        expect(time.monotonic() - started < 60, f"{rows} of {count} rows after 60 s")
-        time.sleep(max(0.0, 0.05 - answered))
-    took = time.monotonic() - started
-    print(f"{count} packages in {took:.1f} s; {questions} questions, the slowest answered in "
+    answers, took = ask_while_rows_arrive(run, paths)
+    slowest = max(answers)
+    print(f"{count} packages in {took:.1f} s; {len(answers)} questions, the slowest answered in "
           f"{slowest * 1000:.0f} ms")
     expect(took > 1.0, f"the drop took only {took:.1f} s: too short to tell")
     expect(slowest < 0.25, f"a question waited {slowest * 1000:.0f} ms for its answer")
@@ -392,27 +399,8 @@ def responsive_during_large_drop(run):
         paths.append(os.path.join(run.files, f"{index:05}.zip"))
         with open(paths[-1], "wb") as stream:
             stream.write(small_package_bytes(f"Song {index}"))
-    table = window.file_list().queryTable()
 
-    run.drop(paths, over=window.file_list())
-    started = time.monotonic()
-    answers = []
-    while True:
-        asked = time.monotonic()
-        window.refresh()
-        try:
-            name = window.frame.name
-            rows = table.nRows
-        except Exception as error:  # the library gave up waiting
-            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
-        answered = time.monotonic() - asked
-        answers.append(answered)
-        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
-        if rows == count:
-            break
-        expect(time.monotonic() - started < 60, f"{rows} of {count} rows after 60 s")
-        time.sleep(max(0.0, 0.05 - answered))
-    took = time.monotonic() - started
+    answers, took = ask_while_rows_arrive(run, paths)
     print(f"{count} packages in {took:.1f} s; {len(answers)} questions answered in "
           f"{', '.join(f'{answer * 1000:.0f}' for answer in answers)} ms")
     expect(len(answers) >= 10, f"only {len(answers)} questions during the drop: too short to tell")
