@@ -372,6 +372,11 @@ private:
             Reversed[Row] = static_cast<int>(Rows_.size() - 1 - Row);
         for (int Repeat = 0; Repeat < Repeats_; ++Repeat) {
             auto Marks = std::make_unique<TRenameMarks>(Folders);
+            Folders.Folder(Folder_.Path());
+            const std::size_t Before = HeapInUse();
+            Figures_.Add("marks_rebuild_ms", Timed([&] { Marks->Rebuild(Rows_); }));
+            Figures_.Add("marks_bytes_per_row",
+                         (static_cast<double>(HeapInUse()) - static_cast<double>(Before)) / RowCount_, "B");
             Figures_.Add("marks_refresh_ms", Timed([&] { Marks->Refresh(Rows_); }));
             Figures_.Add("marks_append_slice_ms", Timed([&] {
                              TRenameMarks Slice(Folders);
