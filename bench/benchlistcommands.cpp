@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -64,7 +65,15 @@ void RunUntil(const std::function<bool()>& Done)
 struct TTimed {
     double Milliseconds;
     double LongestBlock;
+    double WindowProcessor; // what the window's thread spent, whatever else runs on the machine
 };
+
+double ThreadProcessorMilliseconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) / 1e6;
+}
 
 // The command's time until the list is still again, and the longest time the
 // event loop was kept from its events meanwhile.
@@ -72,11 +81,13 @@ TTimed Time(const std::function<void()>& Command, const std::function<bool()>& D
 {
     TEventLoopWatch Watch;
     Watch.Start();
+    const double ProcessorStart = ThreadProcessorMilliseconds();
     const auto Start = std::chrono::steady_clock::now();
     Command();
     RunUntil(Done);
     const auto Stop = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), Watch.Stop()};
+    return {std::chrono::duration<double, std::milli>(Stop - Start).count(), Watch.Stop(),
+            ThreadProcessorMilliseconds() - ProcessorStart};
 }
 
 std::size_t HeapInUse()
@@ -198,6 +209,7 @@ private:
     {
         Figures_.Add(Name + "_ms", Timed.Milliseconds);
         Figures_.Add(Name + "_blocked_ms", Timed.LongestBlock);
+        Figures_.Add(Name + "_window_cpu_ms", Timed.WindowProcessor);
     }
 
     // The rows join the list as a drop adds them: a slice at a time, from
