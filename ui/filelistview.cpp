@@ -48,7 +48,6 @@ TFileListView::TFileListView(QWidget* Parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    setMouseTracking(true);
 
     // Rows of one height, set here: the header then never asks a row for
     // its size, and its cost per row stays a few bytes.
