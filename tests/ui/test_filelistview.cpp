@@ -210,6 +210,10 @@ private slots:
         QCOMPARE(List->currentIndex().row(), 20);
         QCOMPARE(List->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(List->selectionModel()->selectedRows().first().row(), 20);
+        // The columns keep their widths, the hidden one stays hidden.
+        QCOMPARE(List->header()->sectionSize(0), 200);
+        QCOMPARE(List->header()->sectionSize(4), 100);
+        QVERIFY(List->isColumnHidden(TFileListView::FullPathColumn));
         // The list goes on as ever.
         QTest::keyClick(List, Qt::Key_Down);
         QCOMPARE(Seen, (std::vector<TSeenEvent>{{20, false, -1, 30}, {21, true, 21, 30}}));
