@@ -22,3 +22,17 @@ foreach(Name floor_ms parallel_floor_ms intake_ms event_loop_blocked_max_ms inta
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()
 endforeach()
+
+# The list commands alone, on a small list made up on the spot.
+execute_process(COMMAND ${BENCH} --list-rows 50 --rounds 1
+  RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
+if(NOT Result EQUAL 0)
+  message(FATAL_ERROR "vorsk-bench --list-rows ended with ${Result}\n${Output}\n${Errors}")
+endif()
+foreach(Name event_loop_blocked_max_ms list_overhead_bytes_per_row sort_column_5_ms sort_column_5_blocked_ms
+    select_row_ms keystroke_ms toggle_checkbox_ms toggle_one_checkbox_ms remove_row_ms clear_list_ms
+    delete_checked_rows_ms rename_cleanup_ms rename_cleanup_blocked_ms marks_reorder_ms)
+  if(NOT Output MATCHES "(^|\n)${Name} [0-9]")
+    message(FATAL_ERROR "no ${Name}\n${Output}")
+  endif()
+endforeach()

@@ -23,7 +23,8 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             Options.Cold = true;
             continue;
         }
-        if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers") {
+        if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
+            Name != "--list-rows") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -38,14 +39,15 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
                 Error = "--corpus needs a folder";
                 return std::nullopt;
             }
-        } else if (!ReadPositive(Value, Name == "--count"     ? Options.Count
-                                        : Name == "--rounds" ? Options.Rounds
-                                                             : Options.Workers)) {
+        } else if (!ReadPositive(Value, Name == "--count"       ? Options.Count
+                                        : Name == "--rounds"    ? Options.Rounds
+                                        : Name == "--list-rows" ? Options.ListRows
+                                                                : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;
         }
     }
-    if (Options.Count <= 0) {
+    if (Options.Count <= 0 && Options.ListRows <= 0) {
         Error = "--count is required";
         return std::nullopt;
     }

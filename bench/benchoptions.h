@@ -9,10 +9,13 @@ struct TBenchOptions {
     bool Cold = false;
     int Rounds = 5;
     int Workers = 0; // 0: the program's own choice
+    int ListRows = 0; // above 0: only the list commands, on this many rows made up
 };
 
-// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]". Gives
-// nothing and says why in Error when the arguments do not fit.
+// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]" or
+// "--list-rows N [--rounds R]". Gives nothing and says why in Error when the
+// arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
-inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]";
+inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]\n"
+                                          "       vorsk-bench --list-rows N [--rounds R]";

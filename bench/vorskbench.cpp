@@ -1,5 +1,6 @@
 #include "bench/benchcorpus.h"
 #include "bench/benchfigures.h"
+#include "bench/benchlistcommands.h"
 #include "bench/benchoptions.h"
 #include "bench/benchsession.h"
 #include "ui/dropintake.h"
@@ -44,6 +45,13 @@ int main(int ArgumentCount, char** Arguments)
         if (Options->Workers > 0)
             TDropIntake::SetReadingWorkers(Options->Workers, TDropIntake::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
+        if (Options->ListRows > 0) {
+            TBenchFigures Figures;
+            MeasureListCommands(Options->ListRows, Options->Rounds, Figures);
+            Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
+            Figures.Print(std::cout);
+            return 0;
+        }
         TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
         TBenchFigures Figures;
         double Ratio = 0;

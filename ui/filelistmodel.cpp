@@ -38,7 +38,8 @@ const QIcon& CachedMarkIcon(TMarkSeverity Severity, QIcon& Information, QIcon& W
 } // namespace
 
 TFileListModel::TFileListModel(QObject* Parent)
-    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()), Marks_(*Folders_)
+    : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()),
+      Marks_(std::make_unique<TRenameMarks>(*Folders_))
 {
 }
 
@@ -60,13 +61,26 @@ const std::string& TFileListModel::SortText(int RowNumber, int Column) const
     return Column == 0 ? Row.Caption : Row.SubItems[static_cast<std::size_t>(Column - 1)];
 }
 
+TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
+{
+    TSortTexts Texts;
+    std::size_t Bytes = 0;
+    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
+        Bytes += SortText(RowNumber, Column).size();
+    Texts.Bytes.reserve(Bytes);
+    Texts.Ends.reserve(static_cast<std::size_t>(RowCount));
+    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
+        Texts.Add(SortText(RowNumber, Column));
+    return Texts;
+}
+
 QVariant TFileListModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || Index.row() >= Count())
         return {};
     if (Index.column() == NewFileNameColumn &&
         (Role == Qt::DecorationRole || Role == Qt::ToolTipRole || Role == Qt::AccessibleDescriptionRole)) {
-        const TRenameCheck& Mark = Marks_.Mark(Index.row());
+        const TRenameCheck& Mark = Marks_->Mark(Index.row());
         if (const TMarkSeverity Severity = MarkSeverity(Mark); Severity != TMarkSeverity::None) {
             if (Role == Qt::DecorationRole)
                 return CachedMarkIcon(Severity, InformationIcon_, WarningIcon_);
@@ -121,7 +135,7 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
     Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
-    const std::vector<int> Changed = Marks_.Append(Rows_, First);
+    const std::vector<int> Changed = Marks_->Append(Rows_, First);
     endInsertRows();
     ShowRenameMarks(Changed);
 }
@@ -145,7 +159,7 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     // The new name follows every change of the song's name and author, so
     // its change brings the whole mark up to date.
     if (SubItem == TFileListRow::NewFileName)
-        ShowRenameMarks(Marks_.Change(Rows_, RowNumber));
+        ShowRenameMarks(Marks_->Change(Rows_, RowNumber));
 }
 
 void TFileListModel::SetChecked(int RowNumber, bool Checked)
@@ -157,7 +171,7 @@ void TFileListModel::SetChecked(int RowNumber, bool Checked)
     const QModelIndex Changed = index(RowNumber, 0);
     emit dataChanged(Changed, Changed, {Qt::CheckStateRole});
     // A ticked row higher in the list takes its file from the rows below it.
-    ShowRenameMarks(Marks_.SetChecked(RowNumber, Checked));
+    ShowRenameMarks(Marks_->SetChecked(RowNumber, Checked));
 }
 
 void TFileListModel::InvertAllChecks()
@@ -166,7 +180,7 @@ void TFileListModel::InvertAllChecks()
         return;
     for (TFileListRow& Row : Rows_)
         Row.Checked = !Row.Checked;
-    Marks_.InvertAllChecks();
+    Marks_->InvertAllChecks();
     emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::CheckStateRole});
     emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }
@@ -176,10 +190,44 @@ void TFileListModel::RemoveRowRange(int First, int Count)
     if (Count <= 0)
         return;
     beginRemoveRows(QModelIndex(), First, First + Count - 1);
-    Rows_.erase(Rows_.begin() + First, Rows_.begin() + First + Count);
-    const std::vector<int> Changed = Marks_.Remove(First, Count);
+    std::vector<int> Changed;
+    if (Count == this->Count()) {
+        Freeing_.Free(std::move(Rows_));
+        Rows_ = {};
+        // A list emptied starts with marks of its own: taking 100,000 rows out
+        // of the old ones one by one takes longer than freeing them.
+        Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
+    } else {
+        const auto Begin = Rows_.begin() + First;
+        const auto End = Begin + Count;
+        Freeing_.Free(std::vector<TFileListRow>(std::make_move_iterator(Begin), std::make_move_iterator(End)));
+        Rows_.erase(Begin, End);
+        Changed = Marks_->Remove(First, Count);
+    }
     endRemoveRows();
     ShowRenameMarks(Changed);
+}
+
+void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Runs)
+{
+    if (Runs.empty())
+        return;
+    beginResetModel();
+    std::vector<bool> Doomed(Rows_.size(), false);
+    for (const auto& [First, Count] : Runs)
+        std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);
+    std::vector<TFileListRow> Kept;
+    std::vector<TFileListRow> Gone;
+    Kept.reserve(Rows_.size());
+    for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber)
+        (Doomed[RowNumber] ? Gone : Kept).push_back(std::move(Rows_[RowNumber]));
+    Freeing_.Free(std::move(Gone));
+    Freeing_.Free(std::exchange(Rows_, std::move(Kept)));
+    // The marks have no removal of scattered rows: the rows that stay are
+    // marked anew, against the folders as last read.
+    Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
+    Marks_->Rebuild(Rows_);
+    endResetModel();
 }
 
 void TFileListModel::Reorder(const std::vector<int>& NewOrder)
@@ -193,7 +241,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
         Sorted.push_back(std::move(Rows_[static_cast<std::size_t>(NewOrder[NewRow])]));
     }
     Rows_ = std::move(Sorted);
-    Marks_.Reorder(NewOrder);
+    Marks_->Reorder(NewOrder);
     const QModelIndexList Before = persistentIndexList();
     QModelIndexList After;
     After.reserve(Before.size());
@@ -205,7 +253,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 
 void TFileListModel::RefreshRenameMarks()
 {
-    Marks_.Refresh(Rows_);
+    Marks_->Refresh(Rows_);
     if (!Rows_.empty())
         emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }

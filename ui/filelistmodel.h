@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/filelistsorter.h"
+#include "ui/freeingthread.h"
 #include "util/filelistrow.h"
 #include "util/renamemarks.h"
 
@@ -42,7 +44,13 @@ public:
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
     void SetChecked(int RowNumber, bool Checked);
     void InvertAllChecks();
+    // Removes rows First to First + Count - 1 in one change; their texts are
+    // freed on another thread.
     void RemoveRowRange(int First, int Count);
+    // Removes many runs of rows (First, Count), given from the last to the
+    // first, in one reset of the model: a removal per run would move the
+    // rows below it each time. Selection and persistent indexes are lost.
+    void RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Runs);
 
     // Puts the rows in the order given by NewOrder (old row numbers, in their
     // new display order); persistent indexes follow their rows.
@@ -50,6 +58,8 @@ public:
 
     // The text a column sorts by: the caption for column 0, else its sub-item.
     const std::string& SortText(int RowNumber, int Column) const;
+    // The sort texts of a column for the first RowCount rows, in one piece.
+    TSortTexts SortTexts(int Column, int RowCount) const;
 
     // Reads the rows' folders anew and checks every row again: files on disk
     // may have changed (after a drop, after a rename).
@@ -58,9 +68,12 @@ public:
 private:
     void ShowRenameMarks(const std::vector<int>& RowNumbers);
 
-    std::vector<TFileListRow> Rows_;
     std::unique_ptr<TFolderSource> Folders_;
-    TRenameMarks Marks_;
+    // Rows and marks taken out of the list are freed here, off the window's
+    // thread; the marks it may still hold refer to Folders_.
+    TFreeingThread Freeing_;
+    std::vector<TFileListRow> Rows_;
+    std::unique_ptr<TRenameMarks> Marks_;
     mutable QIcon InformationIcon_;
     mutable QIcon WarningIcon_;
 };

@@ -3,10 +3,15 @@
 #include "ui/filelistmodel.h"
 
 #include <QPersistentModelIndex>
-#include <QTreeView>
+#include <QTableView>
 
 #include <functional>
 #include <string>
+#include <vector>
+
+class QHeaderView;
+class TFileListRowDelegate;
+class TFileListSorter;
 
 // The file list as the window works with it. Qt's own view reports a move of
 // the selection from row A to row B as one change with B already selected,
@@ -15,12 +20,18 @@
 // changes: A with false while no row is selected, then B with true; once for
 // a deleted selected row while it still counts, after which no row is
 // selected. Checkbox changes and re-sorts report nothing.
-class TFileListView final : public QTreeView {
+//
+// A table of rows of one fixed height: adding rows costs the same however
+// many the list already shows, where a tree lays out every row again.
+class TFileListView final : public QTableView {
     Q_OBJECT
 public:
     static constexpr int FullPathColumn = TFileListModel::ColumnCount - 1;
 
     explicit TFileListView(QWidget* Parent = nullptr);
+    ~TFileListView() override;
+
+    QHeaderView* header() const { return horizontalHeader(); }
 
     int Count() const { return Model_->Count(); }
     const TFileListRow& Row(int RowNumber) const { return Model_->Row(RowNumber); }
@@ -56,29 +67,49 @@ public:
     void DeleteCheckedRows();
 
     // A click on a column header: the first click on the sort column flips
-    // the direction; another column becomes the sort column, ascending.
+    // the direction; another column becomes the sort column, ascending. The
+    // arrow shows at once; the rows move when their order is worked out,
+    // off the window's thread (Sorting() until then). Rows that join the
+    // list meanwhile stay below them.
     void ClickHeader(int Column);
     int SortColumn() const { return SortColumn_; }
     bool SortAscending() const { return SortAscending_; }
+    bool Sorting() const;
 
 signals:
     void SelectItem(int RowNumber, bool Selected);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    void paintEvent(QPaintEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     void OnQtSelectionChanged();
-    void Resort();
+    void StartSort();
+    void ApplySort(std::vector<int> NewOrder);
     // Deletes the rows that Doomed marks, from the last to the first, in
     // contiguous runs; the selected row is reported at its turn.
     void DeleteRowsWhere(const std::function<bool(int)>& Doomed);
-    void RemoveRange(int First, int Count);
+    void RemoveRuns(const std::vector<std::pair<int, int>>& Runs);
     void DropSelectionQuietly();
+    void FitRowHeight();
+    void ForgetAccessibleCells();
 
     TFileListModel* Model_;
+    TFileListRowDelegate* Delegate_;
+    TFileListSorter* Sorter_;
     QPersistentModelIndex SelectedRow_;
     bool Quiet_ = false;
     int SortColumn_ = 0;
     bool SortAscending_ = true;
+    // The rows the sort under way orders: those that were in the list when
+    // it began, less those deleted since.
+    int SortedRows_ = 0;
+    bool SortStale_ = false;
 };

@@ -66,7 +66,8 @@ class AccessibleWindow:
         return self.find("text", label)
 
     def file_list(self):
-        return self.find("tree", self.LIST_NAME)
+        # A table: rows of cells under a header of columns.
+        return self.find("table", self.LIST_NAME)
 
     def dialogs(self):
         """The program's other top-level windows that are showing."""

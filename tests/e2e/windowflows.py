@@ -333,6 +333,33 @@ def large_package_bytes(song_name):
     return buffer.getvalue()
 
 
+def ask_while_rows_arrive(run, paths):
+    """Drops the packages and asks the window for its name and its number of
+    rows every 50 ms, as a screen reader may, until every row is there.
+    Returns how long each answer took and how long the rows took, in s."""
+    window = run.window
+    table = window.file_list().queryTable()
+    run.drop(paths, over=window.file_list())
+    started = time.monotonic()
+    answers = []
+    while True:
+        asked = time.monotonic()
+        window.refresh()
+        try:
+            name = window.frame.name
+            rows = table.nRows
+        except Exception as error:  # the library gave up waiting
+            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
+        answered = time.monotonic() - asked
+        answers.append(answered)
+        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
+        if rows == len(paths):
+            break
+        expect(time.monotonic() - started < 60, f"{rows} of {len(paths)} rows after 60 s")
+        time.sleep(max(0.0, 0.05 - answered))
+    return answers, time.monotonic() - started
+
+
 def responsive_during_long_drop(run):
     """A screen reader asks the window for its name every 50 ms while a long
     drop is read: every question is answered within 250 ms, and the rows all
@@ -345,35 +372,52 @@ def responsive_during_long_drop(run):
         paths.append(os.path.join(run.files, f"p{index:04}.zip"))
         with open(paths[-1], "wb") as stream:
             stream.write(data)
-    table = window.file_list().queryTable()
 
-    run.drop(paths, over=window.file_list())
-    started = time.monotonic()
-    slowest = 0.0
-    questions = 0
-    while True:
-        asked = time.monotonic()
-        window.refresh()
-        try:
-            name = window.frame.name
-            rows = table.nRows
-        except Exception as error:  # the library gave up waiting
-            raise AssertionError(f"no answer after {time.monotonic() - asked:.1f} s: {error!r}") from None
-        answered = time.monotonic() - asked
-        slowest = max(slowest, answered)
-        questions += 1
-        expect(name.startswith(TITLE_PREFIX), f"the window's name: {name!r}")
-        if rows == count:
-            break
-        expect(time.monotonic() - started < 60, f"{rows} of {count} rows after 60 s")
-        time.sleep(max(0.0, 0.05 - answered))
-    took = time.monotonic() - started
-    print(f"{count} packages in {took:.1f} s; {questions} questions, the slowest answered in "
+    answers, took = ask_while_rows_arrive(run, paths)
+    slowest = max(answers)
+    print(f"{count} packages in {took:.1f} s; {len(answers)} questions, the slowest answered in "
           f"{slowest * 1000:.0f} ms")
     expect(took > 1.0, f"the drop took only {took:.1f} s: too short to tell")
     expect(slowest < 0.25, f"a question waited {slowest * 1000:.0f} ms for its answer")
     expect_equal([window.cell(row, FILENAME).name for row in (0, 1, count - 1)],
                  ["p0000.zip", "p0001.zip", f"p{count - 1:04}.zip"], "the rows in drop order")
+    run.expect_program_running()
+
+
+def small_package_bytes(song_name):
+    """A package of two members, the info.dat as small as the game writes it."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as archive:
+        archive.writestr("info.dat", info_dat(song_name, "Artist"))
+        archive.writestr("song.egg", b"\0" * 16)
+    return buffer.getvalue()
+
+
+def responsive_during_large_drop(run):
+    """A screen reader asks the window for its name and its number of rows
+    every 50 ms while 20,000 packages are read and listed: every question
+    asked while the rows arrive is answered within 100 ms, and the rows all
+    arrive in drop order."""
+    window = run.window
+    count = 20000
+    paths = []
+    for index in range(count):
+        paths.append(os.path.join(run.files, f"{index:05}.zip"))
+        with open(paths[-1], "wb") as stream:
+            stream.write(small_package_bytes(f"Song {index}"))
+
+    answers, took = ask_while_rows_arrive(run, paths)
+    print(f"{count} packages in {took:.1f} s; {len(answers)} questions answered in "
+          f"{', '.join(f'{answer * 1000:.0f}' for answer in answers)} ms")
+    expect(len(answers) >= 10, f"only {len(answers)} questions during the drop: too short to tell")
+    # The first question waits for the drop to begin: the desktop hands the
+    # window 20,000 paths, and the folder of 20,000 files is read for the
+    # rename marks of the first rows.
+    expect(answers[0] < 0.5, f"the first question waited {answers[0] * 1000:.0f} ms for its answer")
+    slowest = max(answers[1:])
+    expect(slowest < 0.1, f"a question waited {slowest * 1000:.0f} ms for its answer while the rows arrived")
+    expect_equal([window.cell(row, FILENAME).name for row in (0, 1, count - 1)],
+                 ["00000.zip", "00001.zip", f"{count - 1:05}.zip"], "the rows in drop order")
     run.expect_program_running()
 
 
@@ -570,8 +614,9 @@ def read_only_folder(run):
 
 
 FLOWS = {flow.__name__: flow for flow in (rename_checked_rows, non_ascii_names, skipped_items, same_target_name,
-                                          responsive_during_long_drop, typo_fixed_mid_word, rename_marks,
-                                          names_that_are_no_utf8, pasted_line_break, read_only_folder)}
+                                          responsive_during_long_drop, responsive_during_large_drop,
+                                          typo_fixed_mid_word, rename_marks, names_that_are_no_utf8,
+                                          pasted_line_break, read_only_folder)}
 
 # What a flow that cannot run here ends with: a failure under CI, where every
 # test must run, and CTest's "not run" elsewhere.

@@ -10,6 +10,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -121,15 +122,15 @@ public:
         QCOMPARE(List().Selected(), -1);
     }
 
-    // Sorts the list as the user does: a click on a column's header.
+    // Sorts the list as the user does: a click on a column's header. Returns
+    // once the rows stand in their new order.
     void ClickHeader(int Column)
     {
-        // The header is the list's one child view.
-        auto* Header = List().findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
-        QVERIFY(Header != nullptr);
-        const QPoint Position(List().columnViewportPosition(Column) + List().columnWidth(Column) / 2,
+        QHeaderView* Header = List().header();
+        const QPoint Position(Header->sectionViewportPosition(Column) + Header->sectionSize(Column) / 2,
                               Header->viewport()->height() / 2);
         QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Position);
+        QTRY_VERIFY(!List().Sorting());
     }
 
     // Opens the list's context menu as the user does: a right-click on a

@@ -48,6 +48,23 @@ class TestFileListView : public QObject {
             List->AppendRow(MakeRow(Name));
     }
 
+    // Rows r0.zip to r<Count - 1>.zip, every other one checked from the first:
+    // their deletion makes more runs than go one at a time.
+    void FillScattered(int Count)
+    {
+        for (int Row = 0; Row < Count; ++Row) {
+            List->AppendRow(MakeRow("r" + std::to_string(Row) + ".zip"));
+            List->SetChecked(Row, Row % 2 == 0);
+        }
+    }
+
+    // A header click; the rows move once their order is worked out.
+    void Sort(int Column)
+    {
+        List->ClickHeader(Column);
+        QTRY_VERIFY(!List->Sorting());
+    }
+
     void ClickRow(int Row)
     {
         const QRect Area = List->visualRect(List->model()->index(Row, 1));
@@ -77,8 +94,11 @@ private slots:
     {
         QAbstractItemModelTester Tester(List->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Fill({"c.zip", "a.zip", "b.zip"});
-        List->ClickHeader(0);
+        Sort(0);
         List->DeleteRow(1);
+        List->DeleteAllRows();
+        FillScattered(60);
+        List->DeleteCheckedRows();
         List->DeleteAllRows();
     }
 
@@ -176,6 +196,44 @@ private slots:
         QCOMPARE(List->Selected(), -1);
     }
 
+    void deletingManyScatteredRowsKeepsAnotherSelectedRowQuietly()
+    {
+        FillScattered(60);
+        List->setFocus();
+        ClickRow(41);
+        Seen.clear();
+        List->DeleteCheckedRows();
+        QVERIFY(Seen.empty());
+        QCOMPARE(List->Count(), 30);
+        QCOMPARE(List->Selected(), 20);
+        QCOMPARE(List->Row(20).Caption, std::string("r41.zip"));
+        QCOMPARE(List->currentIndex().row(), 20);
+        QCOMPARE(List->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(List->selectionModel()->selectedRows().first().row(), 20);
+        // The columns keep their widths, the hidden one stays hidden.
+        QCOMPARE(List->header()->sectionSize(0), 200);
+        QCOMPARE(List->header()->sectionSize(4), 100);
+        QVERIFY(List->isColumnHidden(TFileListView::FullPathColumn));
+        // The list goes on as ever.
+        QTest::keyClick(List, Qt::Key_Down);
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{20, false, -1, 30}, {21, true, 21, 30}}));
+    }
+
+    void deletingManyScatteredRowsReportsTheSelectedOneAtItsTurn()
+    {
+        FillScattered(60);
+        List->SelectRow(40);
+        Seen.clear();
+        List->DeleteCheckedRows();
+        // Rows 42 to 58 have gone; rows 0 to 41 and the unchecked rows below still count.
+        QCOMPARE(Seen, (std::vector<TSeenEvent>{{40, false, -1, 51}}));
+        QCOMPARE(List->Count(), 30);
+        QCOMPARE(List->Row(0).Caption, std::string("r1.zip"));
+        QCOMPARE(List->Row(29).Caption, std::string("r59.zip"));
+        QCOMPARE(List->Selected(), -1);
+        QVERIFY(List->selectionModel()->selectedRows().isEmpty());
+    }
+
     void checkboxChangesReportNothing()
     {
         Fill({"a.zip", "b.zip"});
@@ -201,11 +259,11 @@ private slots:
     void sortFollowsTheHeaderClicks()
     {
         Fill({"b.zip", "C.zip", "a.zip"});
-        List->ClickHeader(0);
+        Sort(0);
         QCOMPARE(Captions(*List), (std::vector<std::string>{"C.zip", "b.zip", "a.zip"}));
         QVERIFY(List->header()->isSortIndicatorShown());
         QCOMPARE(List->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-        List->ClickHeader(0);
+        Sort(0);
         QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "b.zip", "C.zip"}));
         QCOMPARE(List->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     }
@@ -215,8 +273,8 @@ private slots:
         List->AppendRow(MakeRow("1.zip", "zeta"));
         List->AppendRow(MakeRow("2.zip", "Alpha"));
         List->AppendRow(MakeRow("3.zip", "beta"));
-        List->ClickHeader(0);
-        List->ClickHeader(2);
+        Sort(0);
+        Sort(2);
         QCOMPARE(Captions(*List), (std::vector<std::string>{"2.zip", "3.zip", "1.zip"}));
         QCOMPARE(List->header()->sortIndicatorSection(), 2);
         QCOMPARE(List->header()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -228,7 +286,7 @@ private slots:
         QHeaderView* Header = List->header();
         const QPoint Middle(Header->sectionViewportPosition(0) + 20, Header->height() / 2);
         QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Middle);
-        QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
+        QTRY_COMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
         QCOMPARE(Header->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(Header->sortIndicatorSection(), 0);
     }
@@ -238,8 +296,8 @@ private slots:
         Fill({"B.zip", "a.zip", "c.zip"});
         List->SelectRow(0);
         Seen.clear();
-        List->ClickHeader(0); // descending
-        List->ClickHeader(0); // ascending
+        Sort(0); // descending
+        Sort(0); // ascending
         QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "B.zip", "c.zip"}));
         QVERIFY(Seen.empty());
         QCOMPARE(List->Selected(), 1);
@@ -249,20 +307,48 @@ private slots:
     void rowsAddedAfterASortGoToTheBottom()
     {
         Fill({"b.zip", "c.zip"});
-        List->ClickHeader(0);
+        Sort(0);
         List->AppendRow(MakeRow("a.zip"));
         QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
         List->SetSubItem(0, TFileListRow::SongName, "changed");
         QCOMPARE(Captions(*List), (std::vector<std::string>{"c.zip", "b.zip", "a.zip"}));
     }
 
+    // The rows move once their order is worked out off the window's thread;
+    // what happens to the list meanwhile is kept.
+    void rowsDeletedDuringASortLeaveItAndRowsAddedStayBelow()
+    {
+        Fill({"d.zip", "b.zip", "e.zip", "a.zip", "c.zip"});
+        List->ClickHeader(0); // descending
+        QVERIFY(List->Sorting());
+        List->DeleteRow(1);
+        List->AppendRow(MakeRow("f.zip"));
+        QTRY_VERIFY(!List->Sorting());
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"e.zip", "d.zip", "c.zip", "a.zip", "f.zip"}));
+    }
+
+    void theLastOfQuickHeaderClicksDecidesTheOrder()
+    {
+        Fill({"b.zip", "c.zip", "a.zip"});
+        List->SelectRow(1);
+        Seen.clear();
+        List->ClickHeader(0); // descending
+        List->ClickHeader(0); // ascending, before the first sort has ended
+        QTRY_VERIFY(!List->Sorting());
+        QCoreApplication::processEvents();
+        QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "b.zip", "c.zip"}));
+        QVERIFY(List->SortAscending());
+        QCOMPARE(List->Row(List->Selected()).Caption, std::string("c.zip"));
+        QVERIFY(Seen.empty());
+    }
+
     void shortListsChangeOnlyTheArrow()
     {
-        List->ClickHeader(3);
+        Sort(3);
         QCOMPARE(List->SortColumn(), 3);
         QVERIFY(List->SortAscending());
         Fill({"only.zip"});
-        List->ClickHeader(3);
+        Sort(3);
         QVERIFY(!List->SortAscending());
         QCOMPARE(List->Count(), 1);
     }

@@ -479,7 +479,7 @@ private slots:
         QTest::mouseClick(Header->viewport(), Qt::LeftButton, {},
                           QPoint(Header->sectionViewportPosition(2) + 20, Header->height() / 2));
         QCOMPARE(Form.lsFiles->SortColumn(), 2);
-        QCOMPARE(Fixture.List().Row(0).Caption, std::string("old.zip"));
+        QTRY_COMPARE(Fixture.List().Row(0).Caption, std::string("old.zip"));
         QTest::mouseClick(Form.btnClearList, Qt::LeftButton);
         QCOMPARE(Fixture.List().Count(), 0);
         QVERIFY(Form.ReadingDrops());

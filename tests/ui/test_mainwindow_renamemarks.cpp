@@ -156,9 +156,7 @@ private slots:
         ExpectReady(Fixture, 0);
         ExpectMarked(Fixture, 1, TakenByEarlierRow);
 
-        QHeaderView* Header = Fixture.List().header();
-        QTest::mouseClick(Header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(Header->sectionViewportPosition(0) + Header->sectionSize(0) / 2, Header->height() / 2));
+        Fixture.ClickHeader(0);
 
         QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"b.zip", "a.zip"}));
         ExpectReady(Fixture, 0);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The texts of one column in one piece: copying them is all a sort costs the
+// window's thread.
+struct TSortTexts {
+    std::string Bytes;
+    std::vector<std::size_t> Ends; // text i ends before Ends[i]; it starts where text i - 1 ends
+
+    int Count() const { return static_cast<int>(Ends.size()); }
+    void Add(const std::string& Text)
+    {
+        Bytes += Text;
+        Ends.push_back(Bytes.size());
+    }
+};
+
+// The order of texts by the collation of the user's locale, case ignored,
+// worked out on threads of its own: the collation keys of 100,000 texts take
+// this machine far longer than a frame. Done receives, on the thread that
+// owns the sorter, the positions of the texts in their new order; texts that
+// compare equal keep their order. A new Start supersedes the sort under way.
+class TFileListSorter final : public QObject {
+public:
+    using TDone = std::function<void(std::vector<int> NewOrder)>;
+
+    TFileListSorter(QObject* Parent, TDone Done);
+    ~TFileListSorter() override;
+
+    void Start(TSortTexts Texts, bool Ascending);
+    // Forgets the sort under way; Done is not called for it.
+    void Cancel();
+    bool Running() const { return Running_; }
+
+private:
+    struct TJob {
+        TSortTexts Texts;
+        bool Ascending;
+        std::uint64_t Ticket;
+    };
+
+    void Work();
+    void Deliver(std::uint64_t Ticket, std::vector<int> NewOrder);
+    bool Superseded(std::uint64_t Ticket);
+
+    TDone Done_;
+    bool Running_ = false;
+    std::mutex Mutex_;
+    std::condition_variable Changed_;
+    std::optional<TJob> Next_;
+    std::uint64_t Latest_ = 0;
+    bool Stopping_ = false;
+    std::thread Thread_;
+};
+
+// The collation that sorts the list: the user's locale, case ignored. The C
+// locale has no collation of its own, and Qt's stand-in for it ignores the
+// case setting; the common root order serves there.
+class QLocale;
+QLocale SortLocale();
+
+// The positions of the texts in their new order; gives up, with an empty
+// order, as soon as GiveUp says so.
+std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp);

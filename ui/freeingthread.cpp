@@ -1,0 +1,46 @@
+#include "ui/freeingthread.h"
+
+TFreeingThread::TFreeingThread() : Thread_([this] { Work(); }) {}
+
+TFreeingThread::~TFreeingThread()
+{
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex_);
+        Stopping_ = true;
+    }
+    Changed_.notify_all();
+    Thread_.join();
+}
+
+void TFreeingThread::Push(std::unique_ptr<THeldBase> Doomed)
+{
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex_);
+        Queue_.push_back(std::move(Doomed));
+    }
+    Changed_.notify_all();
+}
+
+void TFreeingThread::WaitUntilIdle()
+{
+    std::unique_lock<std::mutex> Lock(Mutex_);
+    Changed_.wait(Lock, [this] { return Queue_.empty() && !Busy_; });
+}
+
+void TFreeingThread::Work()
+{
+    std::unique_lock<std::mutex> Lock(Mutex_);
+    for (;;) {
+        Changed_.wait(Lock, [this] { return !Queue_.empty() || Stopping_; });
+        if (Queue_.empty())
+            return;
+        std::unique_ptr<THeldBase> Doomed = std::move(Queue_.front());
+        Queue_.pop_front();
+        Busy_ = true;
+        Lock.unlock();
+        Doomed.reset();
+        Lock.lock();
+        Busy_ = false;
+        Changed_.notify_all();
+    }
+}

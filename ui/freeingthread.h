@@ -1,0 +1,49 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+// Destroys what it is given on a thread of its own. Freeing the texts of
+// 100,000 rows takes the window's thread longer than a frame; handed over
+// here, it costs the window a move. Whatever is still queued is destroyed
+// before the destructor returns.
+class TFreeingThread {
+public:
+    TFreeingThread();
+    ~TFreeingThread();
+    TFreeingThread(const TFreeingThread&) = delete;
+    TFreeingThread& operator=(const TFreeingThread&) = delete;
+
+    template <class Thing>
+    void Free(Thing&& Doomed)
+    {
+        Push(std::make_unique<THeld<std::decay_t<Thing>>>(std::forward<Thing>(Doomed)));
+    }
+
+    // Returns once everything given so far is destroyed.
+    void WaitUntilIdle();
+
+private:
+    struct THeldBase {
+        virtual ~THeldBase() = default;
+    };
+    template <class Thing>
+    struct THeld final : THeldBase {
+        explicit THeld(Thing&& Value) : Held(std::move(Value)) {}
+        Thing Held;
+    };
+
+    void Push(std::unique_ptr<THeldBase> Doomed);
+    void Work();
+
+    std::mutex Mutex_;
+    std::condition_variable Changed_;
+    std::deque<std::unique_ptr<THeldBase>> Queue_;
+    bool Busy_ = false;
+    bool Stopping_ = false;
+    std::thread Thread_;
+};
