@@ -39,6 +39,8 @@ def window(session, run, output):
 
 def marks(session, run, output):
     drop_rows_with_marks(run)
+    # Every row ticked: the second row's file loses its name to the first.
+    run.click(run.window.button("Toggle Checkbox"))
     wait_until(lambda: mark_descriptions(run)[1] == TAKEN_BY_EARLIER_ROW, 5, "the marks")
     # A click makes the window the active one, which alone shows tooltips;
     # then the pointer rests on a marked cell, whose tooltip gives the reason.
