@@ -377,7 +377,8 @@ def responsive_during_long_drop(run):
     slowest = max(answers)
     print(f"{count} packages in {took:.1f} s; {len(answers)} questions, the slowest answered in "
           f"{slowest * 1000:.0f} ms")
-    expect(took > 1.0, f"the drop took only {took:.1f} s: too short to tell")
+    # Enough questions fell into the drop to tell, however fast the machine.
+    expect(len(answers) >= 10, f"only {len(answers)} questions during the drop: too short to tell")
     expect(slowest < 0.25, f"a question waited {slowest * 1000:.0f} ms for its answer")
     expect_equal([window.cell(row, FILENAME).name for row in (0, 1, count - 1)],
                  ["p0000.zip", "p0001.zip", f"p{count - 1:04}.zip"], "the rows in drop order")
