@@ -23,7 +23,8 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             Options.Cold = true;
             continue;
         }
-        if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers") {
+        if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
+            Name != "--distinct") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -38,9 +39,10 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
                 Error = "--corpus needs a folder";
                 return std::nullopt;
             }
-        } else if (!ReadPositive(Value, Name == "--count"     ? Options.Count
-                                        : Name == "--rounds" ? Options.Rounds
-                                                             : Options.Workers)) {
+        } else if (!ReadPositive(Value, Name == "--count"      ? Options.Count
+                                        : Name == "--rounds"   ? Options.Rounds
+                                        : Name == "--distinct" ? Options.Distinct
+                                                               : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;
         }
@@ -49,5 +51,11 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
         Error = "--count is required";
         return std::nullopt;
     }
+    if (Options.Distinct > Options.Count) {
+        Error = "--distinct may not exceed --count";
+        return std::nullopt;
+    }
+    if (Options.Distinct == 0)
+        Options.Distinct = Options.Count;
     return Options;
 }

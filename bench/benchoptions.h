@@ -9,10 +9,13 @@ struct TBenchOptions {
     bool Cold = false;
     int Rounds = 5;
     int Workers = 0; // 0: the program's own choice
+    int Distinct = 0; // packages of their own; the rest are hard links to them. 0: all
 };
 
-// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]". Gives
+// Reads "--count N [--distinct D] [--corpus DIR] [--cold] [--rounds R]
+// [--workers W]". Gives
 // nothing and says why in Error when the arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
-inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]";
+inline constexpr const char* BenchUsage =
+    "usage: vorsk-bench --count N [--distinct D] [--corpus DIR] [--cold] [--rounds R] [--workers W]";

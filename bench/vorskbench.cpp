@@ -2,6 +2,7 @@
 #include "bench/benchfigures.h"
 #include "bench/benchoptions.h"
 #include "bench/benchsession.h"
+#include "bench/processfloor.h"
 #include "ui/mainunit.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int ArgumentCount, char** Arguments)
         setenv("TZ", ":/etc/localtime", 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (IsFloorPart(ArgumentCount, Arguments))
+        return RunFloorPart(ArgumentCount, Arguments);
 
     std::string Error;
     const std::optional<TBenchOptions> Options = ParseBenchOptions(ArgumentCount, Arguments, Error);
@@ -43,21 +46,25 @@ int main(int ArgumentCount, char** Arguments)
         if (Options->Workers > 0)
             TVorskForm::SetReadingWorkers(Options->Workers, TVorskForm::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
-        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
+        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count, Options->Distinct);
         TBenchFigures Figures;
         double Ratio = 0;
         double ParallelRatio = 0;
+        double ProcessRatio = 0;
         {
             TBenchSession Session(Corpus.Paths(), Options->Cold, Figures);
             Session.RunRounds(Options->Rounds);
             Session.RunListCommands(Options->Rounds);
             Ratio = Session.IntakeVsFloor();
             ParallelRatio = Session.IntakeVsParallelFloor();
+            ProcessRatio = Session.IntakeVsProcessFloor();
         }
         Figures.Add("workers", TVorskForm::ReadingWorkerCount(), "");
         Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
         Figures.Print(std::cout);
         char Text[32];
+        std::snprintf(Text, sizeof Text, "%.3f", ProcessRatio);
+        std::cout << "intake_vs_process_floor " << Text << std::endl;
         std::snprintf(Text, sizeof Text, "%.3f", ParallelRatio);
         std::cout << "intake_vs_parallel_floor " << Text << std::endl;
         std::snprintf(Text, sizeof Text, "%.3f", Ratio);

@@ -31,6 +31,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -111,8 +112,8 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     setAcceptDrops(true);
     Workers_ = std::make_unique<Platform::TPackageReadPool>(
         WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
-        [this](const std::string& FileName, int Worker) {
-            return Platform::ReadSongPackage(FileName, ScratchFolder_, Platform::WorkerScratchFileName(Worker));
+        [Scratch = ScratchFolder_](const std::string& FileName, int Worker) {
+            return Platform::ReadSongPackage(FileName, *Scratch, Platform::WorkerScratchFileName(Worker));
         });
     BuildControls();
     BindEvents();
@@ -428,7 +429,7 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
     try {
         // The window's thread looks for results on its own ticks: no call
         // into the toolkit from a worker.
-        Workers_->Start(FileNames, {});
+        Workers_->Start(FileNames);
     } catch (...) {
         EndDrop();
         throw;
@@ -549,12 +550,13 @@ void TVorskForm::closeEvent(QCloseEvent* Event)
     QWidget::closeEvent(Event);
 }
 
+// A worker stuck in a read (a drive that stopped answering) is let go after a
+// second, and a scratch folder still in use after half a second more stays:
+// the window closes within 2 s, and the next start removes what is left.
 void TVorskForm::RemoveScratchFolder() noexcept
 {
-    // A worker still reading would make the folder anew.
-    Workers_->Stop();
-    Workers_->WaitUntilIdle();
-    ScratchFolder_.Remove();
+    Workers_->Close(std::chrono::milliseconds(1000));
+    ScratchFolder_->Close(std::chrono::milliseconds(500));
 }
 
 // ---- Names and fields --------------------------------------------------------

@@ -69,8 +69,9 @@ public:
     void MenuItemToggleCheckboxClick(QObject* Sender);
     void popupFilesMenuPopup(QObject* Sender);
 
-    // Removes the scratch folder now, once no worker reads into it; used when
-    // the program must end at once.
+    // Ends the workers and removes the scratch folder, waiting for neither
+    // more than a bounded time; used as the window closes and when the
+    // program must end at once.
     void RemoveScratchFolder() noexcept;
 
     // Whether a drop is being read or waits its turn. DropsRead() tells when
@@ -128,7 +129,9 @@ private:
         QElapsedTimer SinceRowsShown;
     };
 
-    Platform::TScratchFolder ScratchFolder_;
+    // Shared with the workers' reader: a worker stuck in a read may outlive
+    // the window.
+    std::shared_ptr<Platform::TScratchFolder> ScratchFolder_ = std::make_shared<Platform::TScratchFolder>();
     // After the scratch folder: the workers go first.
     std::unique_ptr<Platform::TPackageReadPool> Workers_;
     std::deque<std::vector<std::string>> PendingDrops_;

@@ -133,8 +133,9 @@ TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_v
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (File.Get() == INVALID_HANDLE_VALUE) {
         const DWORD Error = ::GetLastError();
-        return Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? TPassThroughResult::Occupied
-                                                                           : TPassThroughResult::WriteFailed;
+        if (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS)
+            return TPassThroughResult::Occupied;
+        ThrowFileError("Unable to create file", Utf8Path, Error);
     }
     // A file can be deleted only once its last handle is closed.
     auto RemoveNow = [&] {
@@ -145,8 +146,9 @@ TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_v
         const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Data.size(), 1u << 30));
         DWORD Count = 0;
         if (!::WriteFile(File.Get(), Data.data(), Chunk, &Count, nullptr)) {
+            const DWORD Error = ::GetLastError();
             RemoveNow();
-            return TPassThroughResult::WriteFailed;
+            ThrowFileError("Unable to write file", Utf8Path, Error);
         }
         Data.remove_prefix(Count);
     }
