@@ -138,12 +138,13 @@ TBenchTimes TBenchSession::ParallelFloorPass()
     return Time;
 }
 
-double TBenchSession::ProcessFloorPass()
+TBenchTimes TBenchSession::ProcessFloorPass()
 {
     if (Cold_)
         EvictFromPageCache(Paths_);
     int Rows = 0;
-    const double Time = ProcessFloor_->Pass(Rows);
+    TBenchTimes Time{0, 0, 0};
+    Time.Wall = ProcessFloor_->Pass(Rows, Time.Processor);
     Require(Rows == FloorRows_, "the process floor gave " + std::to_string(Rows) + " rows, the floor " +
                                     std::to_string(FloorRows_));
     return Time;
@@ -192,19 +193,20 @@ void TBenchSession::RunRounds(int Rounds)
     for (int Round = 0; Round < Rounds; ++Round) {
         const TBenchTimes Floor = FloorPass();
         const TBenchTimes ParallelFloor = ParallelFloorPass();
-        const double ProcessFloor = ProcessFloorPass();
+        const TBenchTimes ProcessFloor = ProcessFloorPass();
         const TBenchTimes Intake = IntakePass();
         Figures_.Add("floor_ms", Floor.Wall);
         Figures_.Add("parallel_floor_ms", ParallelFloor.Wall);
-        Figures_.Add("process_floor_ms", ProcessFloor);
+        Figures_.Add("process_floor_ms", ProcessFloor.Wall);
         Figures_.Add("intake_ms", Intake.Wall);
         Figures_.Add("floor_cpu_ms", Floor.Processor);
         Figures_.Add("parallel_floor_cpu_ms", ParallelFloor.Processor);
+        Figures_.Add("process_floor_cpu_ms", ProcessFloor.Processor);
         Figures_.Add("intake_cpu_ms", Intake.Processor);
         Figures_.Add("intake_window_cpu_ms", Intake.ThisThread);
         Ratios_.push_back(Intake.Wall / Floor.Wall);
         ParallelRatios_.push_back(Intake.Wall / ParallelFloor.Wall);
-        ProcessRatios_.push_back(Intake.Wall / ProcessFloor);
+        ProcessRatios_.push_back(Intake.Wall / ProcessFloor.Wall);
 
         // A user clears a list with some row selected.
         Form_->lsFiles->SelectRow(Form_->lsFiles->Count() / 2);

@@ -38,7 +38,7 @@ public:
 private:
     TBenchTimes FloorPass();
     TBenchTimes ParallelFloorPass();
-    double ProcessFloorPass();
+    TBenchTimes ProcessFloorPass();
     TBenchTimes IntakePass();
     // A drop of these paths on the window, read to its end.
     void Drop(const std::vector<std::string>& Paths);

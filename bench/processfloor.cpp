@@ -78,6 +78,16 @@ std::vector<std::string> ReadLines(const std::string& Path)
     return Lines;
 }
 
+double ChildrenProcessorMilliseconds()
+{
+    rusage Usage{};
+    ::getrusage(RUSAGE_CHILDREN, &Usage);
+    const auto Milliseconds = [](const timeval& Time) {
+        return static_cast<double>(Time.tv_sec) * 1e3 + static_cast<double>(Time.tv_usec) / 1e3;
+    };
+    return Milliseconds(Usage.ru_utime) + Milliseconds(Usage.ru_stime);
+}
+
 } // namespace
 
 TProcessFloor::TProcessFloor(const std::vector<std::string>& Paths, int Processes)
@@ -95,8 +105,9 @@ TProcessFloor::~TProcessFloor()
     std::filesystem::remove_all(Folder_, Ignored);
 }
 
-double TProcessFloor::Pass(int& Rows)
+double TProcessFloor::Pass(int& Rows, double& Processor)
 {
+    const double ProcessorBefore = ChildrenProcessorMilliseconds();
     int Go[2], Ready[2], Told[2];
     Require(::pipe2(Go, O_CLOEXEC) == 0 && ::pipe2(Ready, O_CLOEXEC) == 0 && ::pipe2(Told, O_CLOEXEC) == 0,
             "pipe");
@@ -139,6 +150,7 @@ double TProcessFloor::Pass(int& Rows)
         AllWell = AllWell && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     }
     const auto Stop = std::chrono::steady_clock::now();
+    Processor = ChildrenProcessorMilliseconds() - ProcessorBefore;
     ::close(Ready[0]);
     ::close(Told[0]);
     if (!AllWell)

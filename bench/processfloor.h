@@ -19,8 +19,8 @@ public:
     // One pass: the processes are started and wait until all are ready, so
     // that starting a program is not timed; the time runs from the signal to
     // go until the last one has ended. Milliseconds; Rows gets the packages
-    // read.
-    double Pass(int& Rows);
+    // read and Processor what the processes spent, in milliseconds.
+    double Pass(int& Rows, double& Processor);
 
 private:
     std::string Folder_;

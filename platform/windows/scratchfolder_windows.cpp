@@ -13,6 +13,7 @@
 #include <random>
 #include <shared_mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -91,41 +92,44 @@ void ForEachEntry(const std::wstring& Folder, const wchar_t* Pattern, Visitor&& 
 // deletion: a copy of the program that still runs holds its folder open
 // without leave to delete it, and then this open fails. The folder's access
 // list lets only the user who made it in, so an open that succeeds is this
-// user's own folder. Shared for reading only (the listing below), nobody
-// writes into it while its files go; it goes itself as the handle closes.
+// user's own folder. What is in it is listed before: held so, the folder
+// cannot be listed again, and nobody else writes into it. It goes itself as
+// the handle closes.
 bool RemoveIfAbandoned(const std::wstring& Path)
 {
+    const std::wstring Inside = Path + L'\\';
+    // Files and links only: a link is removed itself, never followed; a
+    // folder inside leaves the folder in place.
+    std::vector<std::pair<std::wstring, bool>> Entries;
+    bool HoldsAFolder = false;
+    ForEachEntry(Inside, L"*", [&](const WIN32_FIND_DATAW& Entry) {
+        const bool Folder = (Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (Folder && !(Entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            HoldsAFolder = true;
+        Entries.emplace_back(Inside + Entry.cFileName, Folder);
+    });
+    if (HoldsAFolder)
+        return false;
     const HANDLE Folder = ::CreateFileW(Path.c_str(), DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (Folder == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION Information {};
-    bool Removable = ::GetFileInformationByHandle(Folder, &Information) && IsPlainFolder(Information);
-    if (Removable) {
-        const std::wstring Inside = Path + L'\\';
-        // Files and links only: a link is removed itself, never followed; a
-        // folder inside leaves the folder in place.
-        ForEachEntry(Inside, L"*", [&](const WIN32_FIND_DATAW& Entry) {
-            if ((Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(Entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                Removable = false;
-                return;
-            }
-            const std::wstring File = Inside + Entry.cFileName;
-            if (Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                ::RemoveDirectoryW(File.c_str()); // a junction, itself
+    bool Removed = ::GetFileInformationByHandle(Folder, &Information) && IsPlainFolder(Information);
+    if (Removed) {
+        for (const auto& [File, IsJunction] : Entries) {
+            if (IsJunction)
+                ::RemoveDirectoryW(File.c_str());
             else
                 ::DeleteFileW(File.c_str());
-        });
+        }
+        FILE_DISPOSITION_INFO Disposition {};
+        Disposition.DeleteFile = TRUE;
+        Removed = ::SetFileInformationByHandle(Folder, FileDispositionInfo, &Disposition, sizeof Disposition);
     }
-    FILE_DISPOSITION_INFO Disposition {};
-    Disposition.DeleteFile = TRUE;
-    Removable = Removable &&
-                ::SetFileInformationByHandle(Folder, FileDispositionInfo, &Disposition, sizeof Disposition);
     ::CloseHandle(Folder);
-    return Removable;
+    return Removed;
 }
 
 } // namespace
