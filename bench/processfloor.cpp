@@ -78,10 +78,11 @@ std::vector<std::string> ReadLines(const std::string& Path)
     return Lines;
 }
 
-double ChildrenProcessorMilliseconds()
+// What this process has spent so far.
+double OwnProcessorMilliseconds()
 {
     rusage Usage{};
-    ::getrusage(RUSAGE_CHILDREN, &Usage);
+    ::getrusage(RUSAGE_SELF, &Usage);
     const auto Milliseconds = [](const timeval& Time) {
         return static_cast<double>(Time.tv_sec) * 1e3 + static_cast<double>(Time.tv_usec) / 1e3;
     };
@@ -107,7 +108,6 @@ TProcessFloor::~TProcessFloor()
 
 double TProcessFloor::Pass(int& Rows, double& Processor)
 {
-    const double ProcessorBefore = ChildrenProcessorMilliseconds();
     int Go[2], Ready[2], Told[2];
     Require(::pipe2(Go, O_CLOEXEC) == 0 && ::pipe2(Ready, O_CLOEXEC) == 0 && ::pipe2(Told, O_CLOEXEC) == 0,
             "pipe");
@@ -150,15 +150,20 @@ double TProcessFloor::Pass(int& Rows, double& Processor)
         AllWell = AllWell && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     }
     const auto Stop = std::chrono::steady_clock::now();
-    Processor = ChildrenProcessorMilliseconds() - ProcessorBefore;
     ::close(Ready[0]);
     ::close(Told[0]);
     if (!AllWell)
         throw std::runtime_error("a floor part failed");
+    // A line from each part: its rows and what it spent after the signal.
     Rows = 0;
+    Processor = 0;
     for (std::size_t At = 0; At < Report.size();) {
         const std::size_t End = Report.find('\n', At);
-        Rows += std::atoi(Report.substr(At, End - At).c_str());
+        const std::string Line = Report.substr(At, End - At);
+        Rows += std::atoi(Line.c_str());
+        const std::size_t Blank = Line.find(' ');
+        if (Blank != std::string::npos)
+            Processor += std::atof(Line.c_str() + Blank + 1);
         At = End == std::string::npos ? Report.size() : End + 1;
     }
     return std::chrono::duration<double, std::milli>(Stop - Start).count();
@@ -189,6 +194,8 @@ int RunFloorPart(int, char** Arguments)
     char Ignored;
     while (::read(GoDescriptor, &Ignored, 1) > 0) {
     }
+    // Starting a program is not the work measured.
+    const double ProcessorAtGo = OwnProcessorMilliseconds();
 
     int Rows = 0;
     std::size_t Seen = 0;
@@ -205,9 +212,10 @@ int RunFloorPart(int, char** Arguments)
         Seen += Info.SongName.size();
         ++Rows;
     }
-    const std::string Line = std::to_string(Rows) + "\n";
-    const bool Told = ::write(RowsDescriptor, Line.data(), Line.size()) == static_cast<ssize_t>(Line.size());
     ::close(Held);
     ::rmdir(Folder.c_str());
+    const std::string Line =
+        std::to_string(Rows) + " " + std::to_string(OwnProcessorMilliseconds() - ProcessorAtGo) + "\n";
+    const bool Told = ::write(RowsDescriptor, Line.data(), Line.size()) == static_cast<ssize_t>(Line.size());
     return Told && (Seen > 0 || Rows == 0) ? 0 : 1;
 }

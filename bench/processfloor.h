@@ -19,7 +19,8 @@ public:
     // One pass: the processes are started and wait until all are ready, so
     // that starting a program is not timed; the time runs from the signal to
     // go until the last one has ended. Milliseconds; Rows gets the packages
-    // read and Processor what the processes spent, in milliseconds.
+    // read and Processor what the processes spent on the work itself, in
+    // milliseconds (their start and end not counted).
     double Pass(int& Rows, double& Processor);
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/posix/filesystem_posix.h"
 
 #include "platform/fileerror.h"
+#include "platform/posix/descriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,29 +13,12 @@
 
 namespace Platform {
 
-namespace {
-
-[[noreturn]] void ThrowFileError(const char* What, const std::string& Utf8Path, int ErrorNumber)
+void ThrowFileError(const char* What, const std::string& Utf8Path, int ErrorNumber)
 {
     throw TFileError(std::string(What) + " \"" + Utf8Path + "\": " + std::strerror(ErrorNumber));
 }
 
-// Closes the descriptor on every way out.
-class TDescriptor {
-public:
-    explicit TDescriptor(int Descriptor) : Descriptor_(Descriptor) {}
-    ~TDescriptor()
-    {
-        if (Descriptor_ >= 0)
-            ::close(Descriptor_);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return Descriptor_; }
-
-private:
-    int Descriptor_;
-};
+namespace {
 
 bool WriteAll(int Descriptor, std::string_view Data)
 {

@@ -1,11 +1,10 @@
 #include "platform/scratchfolder.h"
 
-#include "platform/fileerror.h"
 #include "platform/filesystem.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/filesystem_posix.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -25,29 +24,6 @@ namespace {
 constexpr std::string_view FolderPrefix = "VorskRenamer-";
 // mkdtemp's six letters and digits.
 constexpr std::size_t FolderSuffixLength = 6;
-
-[[noreturn]] void ThrowFolderError(const char* What, const std::string& Path, int ErrorNumber)
-{
-    throw TFileError(std::string(What) + " \"" + Path + "\": " + std::strerror(ErrorNumber));
-}
-
-// Closes the descriptor on every way out.
-class TDescriptor {
-public:
-    explicit TDescriptor(int Descriptor) : Descriptor_(Descriptor) {}
-    ~TDescriptor()
-    {
-        if (Descriptor_ >= 0)
-            ::close(Descriptor_);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return Descriptor_; }
-    int Release() { return std::exchange(Descriptor_, -1); }
-
-private:
-    int Descriptor_;
-};
 
 bool SameFile(const struct stat& First, const struct stat& Second)
 {
@@ -127,7 +103,7 @@ void TScratchFolder::MakeFolder()
 {
     std::string Parent = TemporaryFolder();
     if (!FolderExists(Parent) && ::mkdir(Parent.c_str(), 0700) != 0)
-        ThrowFolderError("Unable to create folder", Parent, errno);
+        ThrowFileError("Unable to create folder", Parent, errno);
     if (Parent.back() != '/')
         Parent += '/';
     // Between its making and its locking, a copy of the program starting up
@@ -137,14 +113,14 @@ void TScratchFolder::MakeFolder()
         // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
         std::string Template = Parent + std::string(FolderPrefix) + std::string(FolderSuffixLength, 'X');
         if (!::mkdtemp(Template.data()))
-            ThrowFolderError("Unable to create folder", Template, errno);
+            ThrowFileError("Unable to create folder", Template, errno);
         TDescriptor Folder(::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (Folder.Get() < 0) {
             if (errno == ENOENT && Attempt < Attempts)
                 continue;
             const int ErrorNumber = errno;
             ::rmdir(Template.c_str());
-            ThrowFolderError("Unable to open folder", Template, ErrorNumber);
+            ThrowFileError("Unable to open folder", Template, ErrorNumber);
         }
         // Held for as long as the folder is in use. A drive that has no locks
         // keeps the folder all the same, unprotected from a later start.
@@ -152,14 +128,14 @@ void TScratchFolder::MakeFolder()
         if (!Locked && errno == EWOULDBLOCK) {
             if (Attempt < Attempts)
                 continue; // being removed by the copy that holds it now
-            ThrowFolderError("Unable to lock folder", Template, EWOULDBLOCK);
+            ThrowFileError("Unable to lock folder", Template, EWOULDBLOCK);
         }
         struct stat Held {};
         struct stat AtPath {};
         if (::fstat(Folder.Get(), &Held) != 0 || ::lstat(Template.c_str(), &AtPath) != 0 || !SameFile(Held, AtPath)) {
             if (Attempt < Attempts)
                 continue; // removed before it was locked
-            ThrowFolderError("Unable to create folder", Template, ENOENT);
+            ThrowFileError("Unable to create folder", Template, ENOENT);
         }
         FolderPath_ = Template;
         HeldFolder_ = Folder.Release();
@@ -195,7 +171,7 @@ TPassThroughResult TScratchFolder::PassThrough(std::string_view FileName, std::s
         Path();
     }
     // Swept away as often as it was made.
-    ThrowFolderError("Unable to create file", LastPath.empty() ? Name : LastPath, ENOENT);
+    ThrowFileError("Unable to create file", LastPath.empty() ? Name : LastPath, ENOENT);
 }
 
 void TScratchFolder::ReleaseFolder() noexcept
