@@ -9,7 +9,8 @@
 // private temporary folder that is removed with this object. With fewer
 // Distinct packages than Count, the first Distinct are written and every
 // later one is a hard link to one of them under a name of its own: many
-// packages without the disk they would take.
+// packages without the disk they would take. The links stay in the folder;
+// a run of a smaller count in it would read their names with the folder.
 class TBenchCorpus {
 public:
     TBenchCorpus(const std::string& Folder, int Count, int Distinct = 0);
