@@ -1,3 +1,4 @@
+#include "platform/scratchfolder.h"
 #include "ui/handlerguard.h"
 #include "ui/mainunit.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char* argv[])
     QuitOnTerminationSignals(Application);
 #endif
 
+    // Before this run makes its own: what runs that died left behind.
+    Platform::RemoveAbandonedScratchFolders();
     TVorskForm Form;
     VorskForm = &Form;
     THandlerGuard::SetCleanupBeforeExit([&Form] { Form.RemoveScratchFolder(); });

@@ -1,6 +1,6 @@
-# Runs the benchmark on a small corpus: it must end well and print its
-# figures, the ratio last.
-execute_process(COMMAND ${BENCH} --count 20 --rounds 1
+# Runs the benchmark on a small corpus, some of its packages hard links to
+# others: it must end well and print its figures, the ratio last.
+execute_process(COMMAND ${BENCH} --count 20 --distinct 8 --rounds 1
   RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
 if(NOT Result EQUAL 0)
   message(FATAL_ERROR "vorsk-bench ended with ${Result}\n${Output}\n${Errors}")
@@ -16,7 +16,7 @@ list(GET Lines -1 Last)
 if(NOT Last MATCHES "^intake_vs_floor [0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "the last line is not the ratio: '${Last}'\n${Output}")
 endif()
-foreach(Name floor_ms parallel_floor_ms intake_ms event_loop_blocked_max_ms intake_vs_parallel_floor workers
+foreach(Name floor_ms parallel_floor_ms process_floor_ms intake_ms event_loop_blocked_max_ms intake_vs_parallel_floor intake_vs_process_floor workers
     clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb marks_after_drop_ms keystroke_with_marks_ms)
   if(NOT Output MATCHES "(^|\n)${Name} ")
     message(FATAL_ERROR "no ${Name}\n${Output}")

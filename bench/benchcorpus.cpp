@@ -11,6 +11,8 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +55,8 @@ std::string MakePrivateFolder()
 
 } // namespace
 
-TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count) : Folder_(Folder), Count_(Count)
+TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count, int Distinct)
+    : Folder_(Folder), Count_(Count), Distinct_(Distinct > 0 && Distinct < Count ? Distinct : Count)
 {
     if (Folder_.empty()) {
         Folder_ = MakePrivateFolder();
@@ -68,6 +71,7 @@ TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count) : Folder_(Folde
     const std::string Marker = Folder_ + "/" + MarkerName;
     if (!IsComplete(Marker))
         Write(Marker);
+    LinkCopies();
 }
 
 TBenchCorpus::~TBenchCorpus()
@@ -80,10 +84,10 @@ TBenchCorpus::~TBenchCorpus()
 
 bool TBenchCorpus::IsComplete(const std::string& Marker) const
 {
-    if (ReadSmallFile(Marker) != MarkerText(Count_))
+    if (ReadSmallFile(Marker) != MarkerText(Distinct_))
         return false;
-    for (const std::string& Path : Paths_)
-        if (!Platform::FileExists(Path))
+    for (int Index = 0; Index < Distinct_; ++Index)
+        if (!Platform::FileExists(Paths_[static_cast<std::size_t>(Index)]))
             return false;
     return true;
 }
@@ -91,12 +95,33 @@ bool TBenchCorpus::IsComplete(const std::string& Marker) const
 void TBenchCorpus::Write(const std::string& Marker)
 {
     Platform::RemoveFile(Marker);
-    std::cerr << "writing " << Count_ << " packages into " << Folder_ << "\n";
-    for (int Index = 0; Index < Count_; ++Index) {
+    std::cerr << "writing " << Distinct_ << " packages into " << Folder_ << "\n";
+    for (int Index = 0; Index < Distinct_; ++Index) {
         WritePackage(Paths_[static_cast<std::size_t>(Index)], MakeBenchPackage(CorpusSeed, Index));
         if ((Index + 1) % 1000 == 0)
-            std::cerr << "  " << Index + 1 << " of " << Count_ << "\n";
+            std::cerr << "  " << Index + 1 << " of " << Distinct_ << "\n";
     }
-    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Count_);
+    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Distinct_);
     Written_ = true;
+}
+
+// Package Index of the corpus, for every Index past the distinct ones, is the
+// same file as package Index modulo Distinct; what lies under its name
+// otherwise is replaced.
+void TBenchCorpus::LinkCopies()
+{
+    for (int Index = Distinct_; Index < Count_; ++Index) {
+        const std::string& Copy = Paths_[static_cast<std::size_t>(Index)];
+        const std::string& Original = Paths_[static_cast<std::size_t>(Index % Distinct_)];
+        struct stat CopyStatus {};
+        struct stat OriginalStatus {};
+        if (::stat(Original.c_str(), &OriginalStatus) != 0)
+            throw std::runtime_error("no package " + Original);
+        if (::lstat(Copy.c_str(), &CopyStatus) == 0 && CopyStatus.st_ino == OriginalStatus.st_ino &&
+            CopyStatus.st_dev == OriginalStatus.st_dev)
+            continue;
+        ::unlink(Copy.c_str());
+        if (::link(Original.c_str(), Copy.c_str()) != 0)
+            throw std::runtime_error("cannot link " + Copy + " to " + Original);
+    }
 }

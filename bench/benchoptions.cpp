@@ -24,7 +24,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             continue;
         }
         if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
-            Name != "--list-rows") {
+            Name != "--list-rows" && Name != "--distinct") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -42,6 +42,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
         } else if (!ReadPositive(Value, Name == "--count"       ? Options.Count
                                         : Name == "--rounds"    ? Options.Rounds
                                         : Name == "--list-rows" ? Options.ListRows
+                                        : Name == "--distinct"  ? Options.Distinct
                                                                 : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;
@@ -51,5 +52,11 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
         Error = "--count is required";
         return std::nullopt;
     }
+    if (Options.Distinct > Options.Count) {
+        Error = "--distinct may not exceed --count";
+        return std::nullopt;
+    }
+    if (Options.Distinct == 0)
+        Options.Distinct = Options.Count;
     return Options;
 }

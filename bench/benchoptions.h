@@ -10,12 +10,14 @@ struct TBenchOptions {
     int Rounds = 5;
     int Workers = 0; // 0: the program's own choice
     int ListRows = 0; // above 0: only the list commands, on this many rows made up
+    int Distinct = 0; // packages of their own; the rest are hard links to them. 0: all
 };
 
-// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]" or
-// "--list-rows N [--rounds R]". Gives nothing and says why in Error when the
-// arguments do not fit.
+// Reads "--count N [--distinct D] [--corpus DIR] [--cold] [--rounds R]
+// [--workers W]" or "--list-rows N [--rounds R]". Gives nothing and says why
+// in Error when the arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
-inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]\n"
-                                          "       vorsk-bench --list-rows N [--rounds R]";
+inline constexpr const char* BenchUsage =
+    "usage: vorsk-bench --count N [--distinct D] [--corpus DIR] [--cold] [--rounds R] [--workers W]\n"
+    "       vorsk-bench --list-rows N [--rounds R]";

@@ -3,6 +3,7 @@
 #include "bench/benchrenamemarks.h"
 #include "bench/eventloopwatch.h"
 #include "bench/pagecache.h"
+#include "bench/processfloor.h"
 #include "platform/archive/archivemember.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/filesystem.h"
@@ -22,10 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <ctime>
-#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -72,42 +72,19 @@ void Require(bool Condition, const std::string& What)
         throw std::runtime_error(What);
 }
 
-std::optional<TSongInfo> ReadInMemory(const std::string& Path)
+std::optional<Platform::TSongPackage> ReadInMemory(const std::string& Path)
 {
     Platform::TMemberRead Member = Platform::ReadTopLevelMember(Path, Platform::InfoFileName, Platform::MaxInfoFileBytes);
     if (Member.Status != Platform::TMemberReadStatus::Read)
         return std::nullopt;
-    return ScanSongInfo(Member.Data);
+    return Platform::TSongPackage{ScanSongInfo(Member.Data), Member.Identity};
 }
-
-// Wakes the thread that takes the parallel floor's results.
-class TReadyLatch {
-public:
-    void Open()
-    {
-        {
-            const std::lock_guard<std::mutex> Lock(Mutex_);
-            Open_ = true;
-        }
-        Opened_.notify_one();
-    }
-    void WaitAndClose()
-    {
-        std::unique_lock<std::mutex> Lock(Mutex_);
-        Opened_.wait(Lock, [this] { return Open_; });
-        Open_ = false;
-    }
-
-private:
-    std::mutex Mutex_;
-    std::condition_variable Opened_;
-    bool Open_ = false;
-};
 
 } // namespace
 
 TBenchSession::TBenchSession(const std::vector<std::string>& Paths, bool Cold, TBenchFigures& Figures)
-    : Paths_(Paths), Cold_(Cold), Figures_(Figures), Form_(std::make_unique<TVorskForm>())
+    : Paths_(Paths), Cold_(Cold), Figures_(Figures), Form_(std::make_unique<TVorskForm>()),
+      ProcessFloor_(std::make_unique<TProcessFloor>(Paths, TDropIntake::ReadingWorkerCount()))
 {
     Form_->show();
     Settle();
@@ -123,10 +100,10 @@ TBenchTimes TBenchSession::FloorPass()
     std::size_t Seen = 0;
     const TBenchTimes Time = Measure([&] {
         for (const std::string& Path : Paths_) {
-            const std::optional<TSongInfo> Info = ReadInMemory(Path);
-            if (!Info)
+            const std::optional<Platform::TSongPackage> Package = ReadInMemory(Path);
+            if (!Package)
                 continue;
-            Seen += Info->SongName.size() + Info->Levels.size();
+            Seen += Package->Info.SongName.size() + Package->Info.Levels.size();
             ++Rows;
         }
     });
@@ -143,14 +120,14 @@ TBenchTimes TBenchSession::ParallelFloorPass()
         EvictFromPageCache(Paths_);
     Platform::TPackageReadPool Pool(TDropIntake::ReadingWorkerCount(), static_cast<std::size_t>(TDropIntake::ReadingReadAhead()),
                                     [](const std::string& Path, int) { return ReadInMemory(Path); });
-    TReadyLatch Ready;
     int Rows = 0;
     const TBenchTimes Time = Measure([&] {
-        Pool.Start(Paths_, [&Ready] { Ready.Open(); });
+        Pool.Start(Paths_);
         std::size_t Taken = 0;
         while (Taken < Paths_.size()) {
+            // As the window looks on its ticks, only more often.
             if (!Pool.HasReady())
-                Ready.WaitAndClose();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             for (Platform::TPackageRead& Read : Pool.TakeReady(Paths_.size())) {
                 ++Taken;
                 Rows += Read.Info ? 1 : 0;
@@ -158,6 +135,18 @@ TBenchTimes TBenchSession::ParallelFloorPass()
         }
     });
     Require(Rows == FloorRows_, "the parallel floor gave " + std::to_string(Rows) + " rows, the floor " +
+                                    std::to_string(FloorRows_));
+    return Time;
+}
+
+TBenchTimes TBenchSession::ProcessFloorPass()
+{
+    if (Cold_)
+        EvictFromPageCache(Paths_);
+    int Rows = 0;
+    TBenchTimes Time{0, 0, 0};
+    Time.Wall = ProcessFloor_->Pass(Rows, Time.Processor);
+    Require(Rows == FloorRows_, "the process floor gave " + std::to_string(Rows) + " rows, the floor " +
                                     std::to_string(FloorRows_));
     return Time;
 }
@@ -191,6 +180,7 @@ void TBenchSession::Warm()
 {
     FloorPass();
     ParallelFloorPass();
+    ProcessFloorPass();
     const std::vector<std::string> Few(Paths_.begin(), Paths_.begin() + std::min<std::size_t>(Paths_.size(), 200));
     Drop(Few);
     Settle();
@@ -204,16 +194,20 @@ void TBenchSession::RunRounds(int Rounds)
     for (int Round = 0; Round < Rounds; ++Round) {
         const TBenchTimes Floor = FloorPass();
         const TBenchTimes ParallelFloor = ParallelFloorPass();
+        const TBenchTimes ProcessFloor = ProcessFloorPass();
         const TBenchTimes Intake = IntakePass();
         Figures_.Add("floor_ms", Floor.Wall);
         Figures_.Add("parallel_floor_ms", ParallelFloor.Wall);
+        Figures_.Add("process_floor_ms", ProcessFloor.Wall);
         Figures_.Add("intake_ms", Intake.Wall);
         Figures_.Add("floor_cpu_ms", Floor.Processor);
         Figures_.Add("parallel_floor_cpu_ms", ParallelFloor.Processor);
+        Figures_.Add("process_floor_cpu_ms", ProcessFloor.Processor);
         Figures_.Add("intake_cpu_ms", Intake.Processor);
         Figures_.Add("intake_window_cpu_ms", Intake.ThisThread);
         Ratios_.push_back(Intake.Wall / Floor.Wall);
         ParallelRatios_.push_back(Intake.Wall / ParallelFloor.Wall);
+        ProcessRatios_.push_back(Intake.Wall / ProcessFloor.Wall);
 
         // A user clears a list with some row selected.
         Form_->lsFiles->SelectRow(Form_->lsFiles->Count() / 2);
@@ -232,6 +226,11 @@ double TBenchSession::IntakeVsFloor() const
 double TBenchSession::IntakeVsParallelFloor() const
 {
     return MedianOf(ParallelRatios_);
+}
+
+double TBenchSession::IntakeVsProcessFloor() const
+{
+    return MedianOf(ProcessRatios_);
 }
 
 void TBenchSession::Fill()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class TProcessFloor;
 class TVorskForm;
 
 struct TBenchTimes {
@@ -14,9 +15,10 @@ struct TBenchTimes {
     double ThisThread; // what the thread that measured spent: for intake, the window's
 };
 
-// Measures one corpus in one process: the floor (each info.dat read into
-// memory and scanned, nothing else, one package after another), the parallel
-// floor (the same read on as many threads as intake has workers), against the
+// Measures one corpus: the floor (each info.dat read into memory and scanned,
+// nothing else, one package after another), the parallel floor (the same read
+// on as many threads as intake has workers), the process floor (intake's own
+// work, scratch file and all, in as many separate processes), against the
 // program's own intake through the window, then the list commands on a full
 // list.
 class TBenchSession {
@@ -31,10 +33,12 @@ public:
     // Medians over the rounds of intake time / floor time of the same round.
     double IntakeVsFloor() const;
     double IntakeVsParallelFloor() const;
+    double IntakeVsProcessFloor() const;
 
 private:
     TBenchTimes FloorPass();
     TBenchTimes ParallelFloorPass();
+    TBenchTimes ProcessFloorPass();
     TBenchTimes IntakePass();
     // A drop of these paths on the window, read to its end.
     void Drop(const std::vector<std::string>& Paths);
@@ -51,8 +55,10 @@ private:
     bool Cold_;
     TBenchFigures& Figures_;
     std::unique_ptr<TVorskForm> Form_;
+    std::unique_ptr<TProcessFloor> ProcessFloor_;
     std::vector<double> Ratios_;
     std::vector<double> ParallelRatios_;
+    std::vector<double> ProcessRatios_;
     double LongestBlock_ = 0;
     int FloorRows_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "bench/benchlistcommands.h"
 #include "bench/benchoptions.h"
 #include "bench/benchsession.h"
+#include "bench/processfloor.h"
 #include "ui/dropintake.h"
 #include "ui/mainunit.h"
 
@@ -34,6 +35,8 @@ int main(int ArgumentCount, char** Arguments)
         setenv("TZ", ":/etc/localtime", 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (IsFloorPart(ArgumentCount, Arguments))
+        return RunFloorPart(ArgumentCount, Arguments);
 
     std::string Error;
     const std::optional<TBenchOptions> Options = ParseBenchOptions(ArgumentCount, Arguments, Error);
@@ -52,21 +55,25 @@ int main(int ArgumentCount, char** Arguments)
             Figures.Print(std::cout);
             return 0;
         }
-        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
+        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count, Options->Distinct);
         TBenchFigures Figures;
         double Ratio = 0;
         double ParallelRatio = 0;
+        double ProcessRatio = 0;
         {
             TBenchSession Session(Corpus.Paths(), Options->Cold, Figures);
             Session.RunRounds(Options->Rounds);
             Session.RunListCommands(Options->Rounds);
             Ratio = Session.IntakeVsFloor();
             ParallelRatio = Session.IntakeVsParallelFloor();
+            ProcessRatio = Session.IntakeVsProcessFloor();
         }
         Figures.Add("workers", TDropIntake::ReadingWorkerCount(), "");
         Figures.Add("peak_rss_mb", PeakResidentMegabytes(), "MB");
         Figures.Print(std::cout);
         char Text[32];
+        std::snprintf(Text, sizeof Text, "%.3f", ProcessRatio);
+        std::cout << "intake_vs_process_floor " << Text << std::endl;
         std::snprintf(Text, sizeof Text, "%.3f", ParallelRatio);
         std::cout << "intake_vs_parallel_floor " << Text << std::endl;
         std::snprintf(Text, sizeof Text, "%.3f", Ratio);

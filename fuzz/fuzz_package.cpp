@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const fs::path ScratchFolder = Scratch.Path();
         const auto Before = Snapshot(Private.Root, ScratchFolder);
 
-        const std::optional<TSongInfo> Row = Platform::ReadSongPackage(Private.Package.string(), Scratch);
+        const std::optional<Platform::TSongPackage> Row = Platform::ReadSongPackage(Private.Package.string(), Scratch);
 
         ExpectEmptyFolder(ScratchFolder, "the scratch folder");
         if (Snapshot(Private.Root, ScratchFolder) != Before)
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Platform::ReadTopLevelMember(Private.Package.string(), Platform::InfoFileName, Platform::MaxInfoFileBytes);
         if (Row.has_value() != (Member.Status == Platform::TMemberReadStatus::Read))
             Fail("a row without a member, or a member without a row");
-        if (Row && *Row != ScanSongInfo(Member.Data))
+        if (Row && Row->Info != ScanSongInfo(Member.Data))
             Fail("the row is not the scan of the member");
     } catch (const TFileError& Error) {
         Fail(std::string("TFileError: ") + Error.what());

@@ -38,16 +38,16 @@ std::string ReadWholeFile(const std::string& Utf8Path);
 void WriteWholeFile(const std::string& Utf8Path, std::string_view Data);
 
 enum class TPassThroughResult {
-    Read,        // Content holds the file's bytes; the file is gone
-    Occupied,    // something already lay at the path and was left alone
-    WriteFailed, // the file could not be made or written; nothing is left
-    FolderGone,  // made in an open folder that is no longer there (see TScratchFolder)
+    Read,       // Content holds the file's bytes; the file is gone
+    Occupied,   // something already lay at the path and was left alone
+    FolderGone, // made in an open folder that is no longer there (see TScratchFolder)
 };
 
 // Passes Data through a file that did not exist before: creates it, readable
 // by its owner only, writes Data, reads the whole file back into Content and
 // removes it, all through one open file. Throws TFileError naming the file
-// and the reason when it cannot be read back; it is removed then too.
+// and the reason when it cannot be made, written or read back (a full drive,
+// a missing folder): nothing is left then.
 TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content);
 
 } // namespace Platform

@@ -3,156 +3,207 @@
 #include "platform/threadpriority.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace Platform {
 
-TPackageReadPool::TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader)
-    : WorkerCount_(std::max(WorkerCount, 1)), Reader_(std::move(Reader)), Slots_(std::max<std::size_t>(ReadAhead, 1))
-{
-}
+// Everything the threads touch. The pool and each thread own it together, so
+// that it outlives the last of them, however late a read comes back.
+struct TPackageReadPool::TShared {
+    struct TSlot {
+        bool Ready = false;
+        TPackageRead Read;
+    };
 
-TPackageReadPool::~TPackageReadPool()
-{
+    TShared(std::size_t ReadAhead, TReader ReadPackage)
+        : Reader(std::move(ReadPackage)), Slots(std::max<std::size_t>(ReadAhead, 1))
     {
-        const std::lock_guard<std::mutex> Lock(Mutex_);
-        Closing_ = true;
-        Stopped_ = true;
     }
-    WorkToDo_.notify_all();
-    for (std::thread& Thread : Threads_)
-        Thread.join();
-}
 
-void TPackageReadPool::Start(std::vector<std::string> FileNames, std::function<void()> ResultsReady)
-{
-    auto Shared = std::make_shared<const std::vector<std::string>>(std::move(FileNames));
+    bool CanBeginNext() const
     {
-        const std::lock_guard<std::mutex> Lock(Mutex_);
-        ++Generation_;
-        FileNames_ = std::move(Shared);
-        ResultsReady_ = std::move(ResultsReady);
-        for (TSlot& Slot : Slots_)
-            Slot = TSlot();
-        NextToRead_ = 0;
-        NextToTake_ = 0;
-        Stopped_ = false;
-        Failed_ = false;
-        NoticeSent_ = false;
-        // The threads wait on the lock held here until the drop is set up.
-        try {
-            while (static_cast<int>(Threads_.size()) < WorkerCount_) {
-                const int Worker = static_cast<int>(Threads_.size());
-                Threads_.emplace_back([this, Worker] { Work(Worker); });
-            }
-        } catch (...) {
-            // No thread reads for a drop that could not begin.
-            Stopped_ = true;
-            throw;
-        }
+        return !Stopped && !Failed && FileNames && NextToRead < FileNames->size() &&
+               NextToRead < NextToTake + Slots.size();
     }
-    WorkToDo_.notify_all();
-}
 
-bool TPackageReadPool::CanBeginNext() const
-{
-    return !Stopped_ && !Failed_ && FileNames_ && NextToRead_ < FileNames_->size() &&
-           NextToRead_ < NextToTake_ + Slots_.size();
-}
+    bool NextReady() const
+    {
+        return FileNames && NextToTake < FileNames->size() && Slots[NextToTake % Slots.size()].Ready;
+    }
 
-bool TPackageReadPool::NextReady() const
-{
-    return FileNames_ && NextToTake_ < FileNames_->size() && Slots_[NextToTake_ % Slots_.size()].Ready;
-}
+    void Work(int Worker);
 
-void TPackageReadPool::Work(int Worker)
+    const TReader Reader;
+
+    mutable std::mutex Mutex;
+    std::condition_variable WorkToDo;
+    // Signalled when a read ends and when a thread ends.
+    mutable std::condition_variable Idle;
+    // Results by path number modulo ReadAhead; ReadAhead slots are enough,
+    // since no package is begun until the one ReadAhead before it is taken.
+    std::vector<TSlot> Slots;
+    std::shared_ptr<const std::vector<std::string>> FileNames;
+    // Counts the calls of Start, so that a read begun before one is dropped.
+    std::uint64_t Generation = 0;
+    std::size_t NextToRead = 0;
+    std::size_t NextToTake = 0;
+    int Reading = 0;
+    bool Stopped = true;
+    bool Failed = false;
+    bool Closing = false;
+    // By thread: whether it has left its loop, so that it can be joined at once.
+    std::vector<bool> Ended;
+};
+
+void TPackageReadPool::TShared::Work(int Worker)
 {
     // The thread that takes the results comes first whenever it has work.
     LowerThisThreadPriority();
-    std::unique_lock<std::mutex> Lock(Mutex_);
+    std::unique_lock<std::mutex> Lock(Mutex);
     for (;;) {
-        WorkToDo_.wait(Lock, [this] { return Closing_ || CanBeginNext(); });
-        if (Closing_)
-            return;
-        const std::uint64_t Generation = Generation_;
-        const std::size_t Index = NextToRead_++;
-        const std::shared_ptr<const std::vector<std::string>> FileNames = FileNames_;
-        ++Reading_;
+        WorkToDo.wait(Lock, [this] { return Closing || CanBeginNext(); });
+        if (Closing)
+            break;
+        const std::uint64_t ReadGeneration = Generation;
+        const std::size_t Index = NextToRead++;
+        const std::shared_ptr<const std::vector<std::string>> Paths = FileNames;
+        ++Reading;
         Lock.unlock();
 
         TPackageRead Read;
         try {
-            Read.Info = Reader_((*FileNames)[Index], Worker);
+            if (std::optional<TSongPackage> Package = Reader((*Paths)[Index], Worker)) {
+                Read.Info = std::move(Package->Info);
+                Read.Identity = Package->Identity;
+            }
         } catch (...) {
             Read.Error = std::current_exception();
         }
 
         Lock.lock();
-        --Reading_;
-        std::function<void()> Notice;
-        if (Generation == Generation_ && !Stopped_) {
+        --Reading;
+        if (ReadGeneration == Generation && !Stopped) {
             if (Read.Error)
-                Failed_ = true;
-            TSlot& Slot = Slots_[Index % Slots_.size()];
+                Failed = true;
+            TSlot& Slot = Slots[Index % Slots.size()];
             Slot.Read = std::move(Read);
             Slot.Ready = true;
-            if (Index == NextToTake_ && !NoticeSent_) {
-                NoticeSent_ = true;
-                Notice = ResultsReady_;
-            }
         }
-        if (Reading_ == 0)
-            Idle_.notify_all();
-        if (Notice) {
-            Lock.unlock();
-            Notice();
-            Lock.lock();
+        if (Reading == 0)
+            Idle.notify_all();
+    }
+    Ended[static_cast<std::size_t>(Worker)] = true;
+    Idle.notify_all();
+}
+
+TPackageReadPool::TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader)
+    : WorkerCount_(std::max(WorkerCount, 1)), Shared_(std::make_shared<TShared>(ReadAhead, std::move(Reader)))
+{
+}
+
+TPackageReadPool::~TPackageReadPool()
+{
+    Close();
+}
+
+void TPackageReadPool::Start(std::vector<std::string> FileNames)
+{
+    auto Paths = std::make_shared<const std::vector<std::string>>(std::move(FileNames));
+    {
+        const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+        if (Shared_->Closing)
+            throw std::logic_error("a closed pool reads nothing");
+        ++Shared_->Generation;
+        Shared_->FileNames = std::move(Paths);
+        for (TShared::TSlot& Slot : Shared_->Slots)
+            Slot = TShared::TSlot();
+        Shared_->NextToRead = 0;
+        Shared_->NextToTake = 0;
+        Shared_->Stopped = false;
+        Shared_->Failed = false;
+        // The threads wait on the lock held here until the drop is set up.
+        try {
+            while (static_cast<int>(Threads_.size()) < WorkerCount_) {
+                const int Worker = static_cast<int>(Threads_.size());
+                Shared_->Ended.push_back(false);
+                Threads_.emplace_back([Shared = Shared_, Worker] { Shared->Work(Worker); });
+            }
+        } catch (...) {
+            // No thread reads for a drop that could not begin.
+            Shared_->Ended.resize(Threads_.size());
+            Shared_->Stopped = true;
+            throw;
         }
     }
+    Shared_->WorkToDo.notify_all();
 }
 
 std::vector<TPackageRead> TPackageReadPool::TakeReady(std::size_t MaxCount)
 {
     std::vector<TPackageRead> Taken;
     {
-        const std::lock_guard<std::mutex> Lock(Mutex_);
-        while (Taken.size() < MaxCount && NextReady()) {
-            TSlot& Slot = Slots_[NextToTake_ % Slots_.size()];
+        const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+        while (Taken.size() < MaxCount && Shared_->NextReady()) {
+            TShared::TSlot& Slot = Shared_->Slots[Shared_->NextToTake % Shared_->Slots.size()];
             Taken.push_back(std::move(Slot.Read));
-            Slot = TSlot();
-            ++NextToTake_;
+            Slot = TShared::TSlot();
+            ++Shared_->NextToTake;
         }
-        // A result left behind is the taker's to come back for; the next one
-        // to become ready at the head sends a notice again.
-        NoticeSent_ = NextReady();
     }
     if (!Taken.empty())
-        WorkToDo_.notify_all();
+        Shared_->WorkToDo.notify_all();
     return Taken;
 }
 
 bool TPackageReadPool::HasReady() const
 {
-    const std::lock_guard<std::mutex> Lock(Mutex_);
-    return NextReady();
+    const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+    return Shared_->NextReady();
 }
 
 void TPackageReadPool::Stop()
 {
-    const std::lock_guard<std::mutex> Lock(Mutex_);
-    Stopped_ = true;
+    const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+    Shared_->Stopped = true;
 }
 
 bool TPackageReadPool::Busy() const
 {
-    const std::lock_guard<std::mutex> Lock(Mutex_);
-    return Reading_ > 0;
+    const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+    return Shared_->Reading > 0;
 }
 
 void TPackageReadPool::WaitUntilIdle() const
 {
-    std::unique_lock<std::mutex> Lock(Mutex_);
-    Idle_.wait(Lock, [this] { return Reading_ == 0; });
+    std::unique_lock<std::mutex> Lock(Shared_->Mutex);
+    Shared_->Idle.wait(Lock, [this] { return Shared_->Reading == 0; });
+}
+
+bool TPackageReadPool::Close(std::chrono::milliseconds MaxWait) noexcept
+{
+    std::unique_lock<std::mutex> Lock(Shared_->Mutex);
+    Shared_->Closing = true;
+    Shared_->Stopped = true;
+    Shared_->WorkToDo.notify_all();
+    const auto AllEnded = [this] {
+        return std::all_of(Shared_->Ended.begin(), Shared_->Ended.end(), [](bool Ended) { return Ended; });
+    };
+    Shared_->Idle.wait_for(Lock, MaxWait, AllEnded);
+    // A thread that has left its loop has let go of the lock for good and is
+    // joined at once; one still in a read is let go, owning its share of the
+    // state.
+    for (std::size_t Worker = 0; Worker < Threads_.size(); ++Worker) {
+        if (Shared_->Ended[Worker])
+            Threads_[Worker].join();
+        else
+            Threads_[Worker].detach();
+    }
+    Threads_.clear();
+    return AllEnded();
 }
 
 } // namespace Platform

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/songpackage.h"
+#include "util/fileidentity.h"
 #include "util/songinfo.h"
 
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,10 +16,12 @@
 
 namespace Platform {
 
-// What reading one package gave: its values, nothing for a file that is no
-// song package, or the error that ended the read.
+// What reading one package gave: its values and the identity of the file they
+// were read from, nothing for a file that is no song package, or the error
+// that ended the read.
 struct TPackageRead {
     std::optional<TSongInfo> Info;
+    TFileIdentity Identity; // set with Info
     std::exception_ptr Error;
 };
 
@@ -27,29 +29,36 @@ struct TPackageRead {
 // back in the order of the paths. The threads take the paths in that order,
 // each path once, and run no more than ReadAhead packages ahead of the
 // results taken: a taker that falls behind holds them back, so results never
-// pile up. Once a read has failed no later package is begun.
+// pile up. Once a read has failed no later package is begun. The taker looks
+// for results on its own (the window on its ticks): the threads call nobody.
+//
+// A read can hang for as long as a drive does not answer (a network or FUSE
+// mount gone dead), so closing never waits for the threads beyond a bound:
+// what they share with the pool is owned by them too, and a thread that comes
+// back later finds it intact, drops its result and ends.
 class TPackageReadPool {
 public:
     // Reads one package on the thread numbered Worker, 0 to WorkerCount - 1,
     // so that each thread can keep to files of its own. Whatever it throws
-    // becomes the package's Error.
-    using TReader = std::function<std::optional<TSongInfo>(const std::string& FileName, int Worker)>;
+    // becomes the package's Error. It may be called after the pool has gone
+    // (see Close): whatever it uses must be owned by the function itself.
+    using TReader = std::function<std::optional<TSongPackage>(const std::string& FileName, int Worker)>;
+
+    // How long closing waits for the threads at most, unless told otherwise.
+    static constexpr std::chrono::milliseconds DefaultCloseWait{1000};
 
     TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader);
-    // Stops and waits for the threads.
+    // Close(DefaultCloseWait) unless closed before.
     ~TPackageReadPool();
     TPackageReadPool(const TPackageReadPool&) = delete;
     TPackageReadPool& operator=(const TPackageReadPool&) = delete;
 
     // Begins reading FileNames; whatever was read before is dropped. The
-    // threads are made on the first call. ResultsReady is called on a reading
-    // thread when the next result in order becomes ready and none is waiting
-    // to be taken; it must return at once (post a message, wake a waiter).
-    void Start(std::vector<std::string> FileNames, std::function<void()> ResultsReady);
+    // threads are made on the first call. Throws std::logic_error once closed.
+    void Start(std::vector<std::string> FileNames);
 
     // The results that are ready, in the order of the paths, from the first
-    // one not taken yet: at most MaxCount of them. For results it leaves
-    // behind no ResultsReady comes; HasReady tells of them.
+    // one not taken yet: at most MaxCount of them.
     std::vector<TPackageRead> TakeReady(std::size_t MaxCount);
     bool HasReady() const;
 
@@ -59,43 +68,26 @@ public:
     void Stop();
 
     // Whether a thread is still reading a package, of this drop or of one
-    // stopped before; and a wait until none is.
+    // stopped before; and a wait until none is, with no bound: for a caller
+    // that knows the reads end (tests, the benchmark).
     bool Busy() const;
     void WaitUntilIdle() const;
+
+    // Stops for good and ends the threads, waiting at most MaxWait for those
+    // still in a read. Those that do not come back by then are let go: they
+    // end on their own whenever their read does, or with the process, and
+    // touch nothing but what they own. Whether every thread has ended. Later
+    // calls return at once.
+    bool Close(std::chrono::milliseconds MaxWait = DefaultCloseWait) noexcept;
 
     int WorkerCount() const { return WorkerCount_; }
 
 private:
-    struct TSlot {
-        bool Ready = false;
-        TPackageRead Read;
-    };
-
-    void Work(int Worker);
-    bool CanBeginNext() const;
-    bool NextReady() const;
+    struct TShared;
 
     const int WorkerCount_;
-    const TReader Reader_;
-
-    mutable std::mutex Mutex_;
-    std::condition_variable WorkToDo_;
-    mutable std::condition_variable Idle_;
+    const std::shared_ptr<TShared> Shared_;
     std::vector<std::thread> Threads_;
-    // Results by path number modulo ReadAhead; ReadAhead slots are enough,
-    // since no package is begun until the one ReadAhead before it is taken.
-    std::vector<TSlot> Slots_;
-    std::shared_ptr<const std::vector<std::string>> FileNames_;
-    std::function<void()> ResultsReady_;
-    // Counts the calls of Start, so that a read begun before one is dropped.
-    std::uint64_t Generation_ = 0;
-    std::size_t NextToRead_ = 0;
-    std::size_t NextToTake_ = 0;
-    int Reading_ = 0;
-    bool Stopped_ = true;
-    bool Failed_ = false;
-    bool NoticeSent_ = false;
-    bool Closing_ = false;
 };
 
 } // namespace Platform

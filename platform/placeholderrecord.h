@@ -5,6 +5,10 @@
 
 namespace Platform {
 
+// The record's name in a run's scratch folder, where the next start looks
+// for it before it removes the folder of a run that died.
+inline constexpr std::string_view PlaceholderRecordName = "placeholder record";
+
 // A file of the run's own (in its scratch folder, say) in which the rename
 // notes each placeholder before it makes it. A placeholder is made only on
 // drives that offer neither a rename that refuses to replace nor hard links

@@ -7,4 +7,15 @@ namespace Platform {
 // the window waiting. Failing that, the thread runs as it is.
 void LowerThisThreadPriority() noexcept;
 
+// The niceness of such a thread on Linux where the program itself runs at
+// ProgramNiceness: 10 above it, enough for the scheduler to give the window's
+// thread a core at once when it wakes, and no more than the weakest, 19.
+// Relative, so that a program started with nice keeps its workers below it.
+constexpr int BackgroundNiceness(int ProgramNiceness) noexcept
+{
+    constexpr int Step = 10;
+    constexpr int Weakest = 19;
+    return ProgramNiceness + Step < Weakest ? ProgramNiceness + Step : Weakest;
+}
+
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,13 +31,13 @@ int ReadAheadSetting = 2048;
 
 } // namespace
 
-TDropIntake::TDropIntake(QWidget* Window, TWindowSide WindowSide)
-    : QObject(Window), Window_(Window), WindowSide_(std::move(WindowSide))
+TDropIntake::TDropIntake(QWidget* Window, TWindowSide WindowSide, std::shared_ptr<Platform::TScratchFolder> Scratch)
+    : QObject(Window), Window_(Window), WindowSide_(std::move(WindowSide)), ScratchFolder_(std::move(Scratch))
 {
     Workers_ = std::make_unique<Platform::TPackageReadPool>(
         WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
-        [this](const std::string& FileName, int Worker) {
-            return Platform::ReadSongPackage(FileName, ScratchFolder_, Platform::WorkerScratchFileName(Worker));
+        [Scratch = ScratchFolder_](const std::string& FileName, int Worker) {
+            return Platform::ReadSongPackage(FileName, *Scratch, Platform::WorkerScratchFileName(Worker));
         });
 }
 
@@ -132,7 +133,7 @@ void TDropIntake::Begin(const std::vector<std::string>& FileNames)
     try {
         // The window's thread looks for results on its own ticks: no call
         // into the toolkit from a worker.
-        Workers_->Start(FileNames, {});
+        Workers_->Start(FileNames);
     } catch (...) {
         End();
         throw;
@@ -232,10 +233,12 @@ void TDropIntake::Abandon()
         End();
 }
 
+// A worker stuck in a read (a drive that stopped answering) is let go after a
+// second, and a scratch folder still in use after half a second more stays:
+// the window closes within 2 s, and the next start removes what is left.
 void TDropIntake::RemoveScratchFolder() noexcept
 {
-    // A worker still reading would make the folder anew.
-    Workers_->Stop();
-    Workers_->WaitUntilIdle();
-    ScratchFolder_.Remove();
+    using namespace std::chrono_literals;
+    Workers_->Close(1000ms);
+    ScratchFolder_->Close(500ms);
 }

@@ -41,8 +41,9 @@ public:
         std::function<void()> DropCompleted;
     };
 
-    // Window is the parent of the progress dialog and of error dialogs.
-    TDropIntake(QWidget* Window, TWindowSide WindowSide);
+    // Window is the parent of the progress dialog and of error dialogs; the
+    // packages pass through Scratch.
+    TDropIntake(QWidget* Window, TWindowSide WindowSide, std::shared_ptr<Platform::TScratchFolder> Scratch);
     ~TDropIntake() override;
 
     // Files dropped on the window: read once the drops before them are.
@@ -57,8 +58,8 @@ public:
     // Gives up the drop under way and those waiting (the window closes).
     void Abandon();
 
-    // Removes the scratch folder now, once no worker reads into it; used when
-    // the program must end at once.
+    // Ends the workers and removes the scratch folder, waiting for neither
+    // more than a bounded time: a worker stuck in a read is left behind.
     void RemoveScratchFolder() noexcept;
 
     // How long a drop reads before it shows its progress dialog, and how
@@ -98,7 +99,9 @@ private:
 
     QWidget* Window_;
     TWindowSide WindowSide_;
-    Platform::TScratchFolder ScratchFolder_;
+    // Shared with the workers' reader: a worker stuck in a read may outlive
+    // the window.
+    std::shared_ptr<Platform::TScratchFolder> ScratchFolder_;
     // After the scratch folder: the workers go first.
     std::unique_ptr<Platform::TPackageReadPool> Workers_;
     std::deque<std::vector<std::string>> PendingDrops_;

@@ -1,6 +1,8 @@
 #include "ui/mainunit.h"
 
+#include "platform/fileerror.h"
 #include "platform/foldersource.h"
+#include "platform/placeholderrecord.h"
 #include "platform/versiondata/ownversionresource.h"
 #include "platform/renamebatch.h"
 #include "ui/droppedfiles.h"
@@ -107,7 +109,8 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
                    return GetFileSongTitle(FileName, std::move(Read));
                },
                [this](std::vector<TFileListRow> Rows) { lsFiles->AppendRows(std::move(Rows)); },
-               [this] { SetButtons(); }});
+               [this] { SetButtons(); }},
+        ScratchFolder_);
     connect(Intake_, &TDropIntake::DropsRead, this, &TVorskForm::DropsRead);
     Batch_ = new TBatchRename(this);
     BindEvents();
@@ -362,6 +365,7 @@ std::optional<TFileListRow> TVorskForm::GetFileSongTitle(const std::string& File
     NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info.LevelAuthor);
     NewItem.SubItems[TFileListRow::Levels] = std::move(Info.Levels);
     NewItem.SubItems[TFileListRow::FullPath] = FileName;
+    NewItem.Identity = Read.Identity;
     GenerateNewFileName(NewItem);
     return NewItem;
 }
@@ -479,9 +483,24 @@ void TVorskForm::btnRenameFilesClick(QObject*)
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
         Total, std::move(FileNames),
-        [Requests = std::move(CheckedRows)](std::stop_token Stop, std::atomic<std::size_t>& Done) {
+        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_](std::stop_token Stop,
+                                                                     std::atomic<std::size_t>& Done) {
             Platform::TSystemFolderSource Folders;
-            return Platform::RenameFiles(Requests, Folders, {std::move(Stop), [&Done] { ++Done; }});
+            // Where a drive needs placeholders, each is noted here first, so
+            // that the next start finds one a death left behind.
+            std::string RecordPath;
+            try {
+                RecordPath = Scratch->FilePath(Platform::PlaceholderRecordName);
+            } catch (const TFileError&) {
+                // No scratch folder: the renames go ahead without notes.
+            }
+            Platform::TPlaceholderRecord Record(RecordPath);
+            return Platform::RenameFiles(
+                Requests, Folders,
+                [&Record](const std::string& Source, const std::string& Target) {
+                    return Platform::RenameFileNoReplace(Source, Target, Record);
+                },
+                {std::move(Stop), [&Done] { ++Done; }});
         },
         [this](const Platform::TRenameBatchResult& Renamed) { ShowRenameOutcome(Renamed); });
 }

@@ -2,10 +2,12 @@
 
 #include "platform/packagereadpool.h"
 #include "platform/renamebatch.h"
+#include "platform/scratchfolder.h"
 #include "util/filelistrow.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,8 +67,9 @@ public:
     void MenuItemToggleCheckboxClick(QObject* Sender);
     void popupFilesMenuPopup(QObject* Sender);
 
-    // Removes the scratch folder now, once no worker reads into it; used when
-    // the program must end at once.
+    // Ends the workers and removes the scratch folder, waiting for neither
+    // more than a bounded time; used as the window closes and when the
+    // program must end at once.
     void RemoveScratchFolder() noexcept;
 
     // Whether a drop is being read or waits its turn. DropsRead() tells when
@@ -99,6 +102,8 @@ private:
     void PlaceEditRow();
     void PlaceOnScreen();
 
+    // Shared with the workers: one stuck in a read may outlive the window.
+    std::shared_ptr<Platform::TScratchFolder> ScratchFolder_ = std::make_shared<Platform::TScratchFolder>();
     TDropIntake* Intake_;
     TBatchRename* Batch_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/fileidentity.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@ enum class TMemberReadStatus {
 struct TMemberRead {
     TMemberReadStatus Status = TMemberReadStatus::Failed;
     std::string Data;
+    // The file that was read, taken from the file held open while reading:
+    // set whenever the file could be opened.
+    TFileIdentity Identity;
 };
 
 // Reads the top-level member MemberName of a zip archive. A member matches
@@ -25,6 +30,7 @@ struct TMemberRead {
 // (and take at most twice that from the archive), or the read fails; a member
 // that inflates beyond its declared size fails it after one byte more. So
 // however the archive lies, no more than MaxBytes + 1 bytes are inflated.
+// Throws TFileError when the path is longer than the system allows.
 TMemberRead ReadTopLevelMember(const std::string& ArchiveUtf8Path, std::string_view MemberName,
                                std::size_t MaxBytes);
 

@@ -9,16 +9,15 @@ namespace Platform {
 
 namespace {
 
-// A failed write counts as a failed extraction: the package is skipped, and
-// whatever part of the file was written goes at once.
-bool ExtractTo(const std::string& ScratchFile, std::string_view Data)
+// Whatever lay at the path is replaced, as any extraction would; what part of
+// the file was written before a failure goes at once.
+void ExtractTo(const std::string& ScratchFile, std::string_view Data)
 {
     try {
         WriteWholeFile(ScratchFile, Data);
-        return true;
-    } catch (const TFileError&) {
+    } catch (...) {
         RemoveFile(ScratchFile);
-        return false;
+        throw;
     }
 }
 
@@ -37,8 +36,8 @@ std::string LoadAndRemove(const std::string& ScratchFile)
 
 } // namespace
 
-std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
-                                         std::string_view ScratchFileName)
+std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
+                                            std::string_view ScratchFileName)
 {
     TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
     if (Member.Status != TMemberReadStatus::Read) {
@@ -47,20 +46,14 @@ std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFo
         return std::nullopt;
     }
     std::string Content;
-    switch (Scratch.PassThrough(ScratchFileName, Member.Data, Content)) {
-    case TPassThroughResult::Read:
-        return ScanSongInfo(Content);
-    case TPassThroughResult::WriteFailed:
-    case TPassThroughResult::FolderGone:
-        return std::nullopt;
-    case TPassThroughResult::Occupied:
-        break;
-    }
-    // Whatever lies at the path is replaced, as any extraction would.
+    if (Scratch.PassThrough(ScratchFileName, Member.Data, Content) == TPassThroughResult::Read)
+        return TSongPackage{ScanSongInfo(Content), Member.Identity};
+    // Something lay at the path already.
     const std::string ScratchFile = Scratch.FilePath(ScratchFileName);
-    if (!ExtractTo(ScratchFile, Member.Data) || !FileExists(ScratchFile))
+    ExtractTo(ScratchFile, Member.Data);
+    if (!FileExists(ScratchFile))
         return std::nullopt;
-    return ScanSongInfo(LoadAndRemove(ScratchFile));
+    return TSongPackage{ScanSongInfo(LoadAndRemove(ScratchFile)), Member.Identity};
 }
 
 std::string WorkerScratchFileName(int Worker)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/songinfo.h"
+#include "platform/songpackage.h"
 
 #include <cstddef>
 #include <optional>
@@ -17,13 +17,16 @@ inline constexpr std::size_t MaxInfoFileBytes = 16u * 1024u * 1024u;
 inline constexpr const char* InfoFileName = "info.dat";
 
 // Reads one song package: extracts its top-level info.dat into the scratch
-// folder under ScratchFileName, loads and deletes it, and scans it.
+// folder under ScratchFileName, loads and deletes it, and scans it. The
+// identity is that of the file held open while it was read.
 // Returns nothing when the file is no readable song package (skipped
-// silently). Throws TFileError when the scratch folder cannot be made or the
-// extracted file cannot be loaded. Packages may be read on several threads
-// at once through one scratch folder, each thread with a name of its own.
-std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
-                                         std::string_view ScratchFileName = InfoFileName);
+// silently). Throws TFileError when the scratch folder cannot be made, the
+// scratch file cannot be written (a full drive) or loaded, or the package's
+// path is longer than the system allows. Packages may be read on several
+// threads at once through one scratch folder, each thread with a name of its
+// own.
+std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
+                                            std::string_view ScratchFileName = InfoFileName);
 
 // The scratch file name of the reading thread numbered Worker, from 0.
 std::string WorkerScratchFileName(int Worker);

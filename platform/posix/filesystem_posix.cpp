@@ -2,6 +2,7 @@
 #include "platform/posix/filesystem_posix.h"
 
 #include "platform/fileerror.h"
+#include "platform/posix/descriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,29 +16,12 @@
 
 namespace Platform {
 
-namespace {
-
-[[noreturn]] void ThrowFileError(const char* What, const std::string& Utf8Path, int ErrorNumber)
+void ThrowFileError(const char* What, const std::string& Utf8Path, int ErrorNumber)
 {
     throw TFileError(std::string(What) + " \"" + Utf8Path + "\": " + std::strerror(ErrorNumber));
 }
 
-// Closes the descriptor on every way out.
-class TDescriptor {
-public:
-    explicit TDescriptor(int Descriptor) : Descriptor_(Descriptor) {}
-    ~TDescriptor()
-    {
-        if (Descriptor_ >= 0)
-            ::close(Descriptor_);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return Descriptor_; }
-
-private:
-    int Descriptor_;
-};
+namespace {
 
 bool WriteAll(int Descriptor, std::string_view Data)
 {
@@ -193,18 +177,16 @@ TPassThroughResult PassThroughNewFileAt(int Folder, const std::string& Name, con
     // link planted at the path counts as something already there.
     TDescriptor File(::openat(Folder, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (File.Get() < 0) {
-        switch (errno) {
-        case EEXIST:
+        if (errno == EEXIST)
             return TPassThroughResult::Occupied;
-        case ENOENT:
+        if (errno == ENOENT && Folder != AT_FDCWD)
             return TPassThroughResult::FolderGone;
-        default:
-            return TPassThroughResult::WriteFailed;
-        }
+        ThrowFileError("Unable to create file", Utf8Path, errno);
     }
     if (!WriteAll(File.Get(), Data)) {
+        const int ErrorNumber = errno;
         ::unlinkat(Folder, Name.c_str(), 0);
-        return TPassThroughResult::WriteFailed;
+        ThrowFileError("Unable to write file", Utf8Path, ErrorNumber);
     }
     if (!ReadAllFromStart(File.Get(), Content, Data.size())) {
         const int ErrorNumber = errno;
@@ -217,9 +199,7 @@ TPassThroughResult PassThroughNewFileAt(int Folder, const std::string& Name, con
 
 TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_view Data, std::string& Content)
 {
-    // A missing folder on the way is just a file that cannot be made.
-    const TPassThroughResult Result = PassThroughNewFileAt(AT_FDCWD, Utf8Path, Utf8Path, Data, Content);
-    return Result == TPassThroughResult::FolderGone ? TPassThroughResult::WriteFailed : Result;
+    return PassThroughNewFileAt(AT_FDCWD, Utf8Path, Utf8Path, Data, Content);
 }
 
 } // namespace Platform

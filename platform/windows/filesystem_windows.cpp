@@ -1,6 +1,7 @@
 #include "platform/filesystem.h"
 
 #include "platform/fileerror.h"
+#include "platform/windows/filesystem_windows.h"
 #include "platform/windows/owneronlyaccess.h"
 #include "platform/windows/widetext.h"
 
@@ -82,6 +83,23 @@ bool KeepsFileIndexes(HANDLE File)
 
 } // namespace
 
+std::optional<TFileIdentity> FileIdentityOfOpenFile(HANDLE File)
+{
+    BY_HANDLE_FILE_INFORMATION Information{};
+    if (!::GetFileInformationByHandle(File, &Information))
+        return std::nullopt;
+    TFileIdentity Identity;
+    Identity.Device = Information.dwVolumeSerialNumber;
+    if (KeepsFileIndexes(File))
+        Identity.FileNumber =
+            (static_cast<std::uint64_t>(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow;
+    Identity.Size = (static_cast<std::uint64_t>(Information.nFileSizeHigh) << 32) | Information.nFileSizeLow;
+    Identity.ModificationTime = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(Information.ftLastWriteTime.dwHighDateTime) << 32) |
+        Information.ftLastWriteTime.dwLowDateTime);
+    return Identity;
+}
+
 std::optional<TFileIdentity> FileIdentityOf(const std::string& Utf8Path)
 {
     // Asking for attributes only neither blocks nor is blocked by another
@@ -91,19 +109,7 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& Utf8Path)
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (File.Get() == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION Information{};
-    if (!::GetFileInformationByHandle(File.Get(), &Information))
-        return std::nullopt;
-    TFileIdentity Identity;
-    Identity.Device = Information.dwVolumeSerialNumber;
-    if (KeepsFileIndexes(File.Get()))
-        Identity.FileNumber =
-            (static_cast<std::uint64_t>(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow;
-    Identity.Size = (static_cast<std::uint64_t>(Information.nFileSizeHigh) << 32) | Information.nFileSizeLow;
-    Identity.ModificationTime = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(Information.ftLastWriteTime.dwHighDateTime) << 32) |
-        Information.ftLastWriteTime.dwLowDateTime);
-    return Identity;
+    return FileIdentityOfOpenFile(File.Get());
 }
 
 std::string TemporaryFolder()
@@ -169,8 +175,9 @@ TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_v
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (File.Get() == INVALID_HANDLE_VALUE) {
         const DWORD Error = ::GetLastError();
-        return Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? TPassThroughResult::Occupied
-                                                                           : TPassThroughResult::WriteFailed;
+        if (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS)
+            return TPassThroughResult::Occupied;
+        ThrowFileError("Unable to create file", Utf8Path, Error);
     }
     // A file can be deleted only once its last handle is closed.
     auto RemoveNow = [&] {
@@ -181,8 +188,9 @@ TPassThroughResult PassThroughNewFile(const std::string& Utf8Path, std::string_v
         const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Data.size(), 1u << 30));
         DWORD Count = 0;
         if (!::WriteFile(File.Get(), Data.data(), Chunk, &Count, nullptr)) {
+            const DWORD Error = ::GetLastError();
             RemoveNow();
-            return TPassThroughResult::WriteFailed;
+            ThrowFileError("Unable to write file", Utf8Path, Error);
         }
         Data.remove_prefix(Count);
     }

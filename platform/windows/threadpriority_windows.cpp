@@ -4,6 +4,7 @@
 
 namespace Platform {
 
+// Windows sets a thread's priority relative to its process's class already.
 void LowerThisThreadPriority() noexcept
 {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);

@@ -320,7 +320,7 @@ TEST_P(HostilePackage, IsReadOrSkippedWithinBounds)
     const double ReadTime = ProcessorSeconds() - ReadStart;
     const std::uint64_t Inflated = InflateMeter::BytesInflated();
     const double PackageStart = ProcessorSeconds();
-    const std::optional<TSongInfo> Row = Platform::ReadSongPackage(Path, Scratch);
+    const std::optional<Platform::TSongPackage> Row = Platform::ReadSongPackage(Path, Scratch);
     const double PackageTime = ProcessorSeconds() - PackageStart;
 
     EXPECT_EQ(StatusName(Member.Status), StatusName(Case.Expected));

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #if defined(__linux__)
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,7 +35,14 @@ static void PrintTo(const TSongInfo& Info, std::ostream* Out)
 
 namespace {
 
-using Platform::ReadSongPackage;
+// The values alone, where the file they came from is not the question.
+std::optional<TSongInfo> ReadValues(const std::string& FileName, Platform::TScratchFolder& Scratch)
+{
+    std::optional<Platform::TSongPackage> Package = Platform::ReadSongPackage(FileName, Scratch);
+    if (!Package)
+        return std::nullopt;
+    return std::move(Package->Info);
+}
 
 const TSongInfo NightDrive{"Night Drive", "Some Artist", "Mapper", "Easy,Expert"};
 
@@ -139,7 +148,7 @@ class SongPackageContent : public SongPackageFolder, public testing::TestWithPar
 TEST_P(SongPackageContent, GivesTheRowAndLeavesNoScratchFile)
 {
     const TContentCase& Case = GetParam();
-    const std::optional<TSongInfo> Row = ReadSongPackage(Package({{Case.MemberName, Case.InfoDat}}), Scratch);
+    const std::optional<TSongInfo> Row = ReadValues(Package({{Case.MemberName, Case.InfoDat}}), Scratch);
     ASSERT_TRUE(Row.has_value());
     EXPECT_EQ(*Row, Case.Expected);
     EXPECT_TRUE(ScratchFiles().empty());
@@ -172,7 +181,7 @@ class SongPackageScratch : public SongPackageFolder, public testing::Test {};
 TEST_F(SongPackageScratch, StaleFileGivesNoRowAndGoes)
 {
     LeaveStaleScratchFile();
-    EXPECT_FALSE(ReadSongPackage(Package({{"Song/info.dat", Ascii(WorkedExample)}}), Scratch));
+    EXPECT_FALSE(ReadValues(Package({{"Song/info.dat", Ascii(WorkedExample)}}), Scratch));
     EXPECT_TRUE(ScratchFiles().empty());
 }
 
@@ -182,7 +191,7 @@ TEST_F(SongPackageScratch, FailedExtractionLeavesNoFile)
     TRawMember Damaged = StoredMember("info.dat", "second");
     Damaged.Crc = 0;
     const std::string Path = PackageBytes(RawZip({StoredMember("info.dat", Ascii(WorkedExample)), Damaged}));
-    EXPECT_FALSE(ReadSongPackage(Path, Scratch));
+    EXPECT_FALSE(ReadValues(Path, Scratch));
     EXPECT_TRUE(ScratchFiles().empty());
 }
 
@@ -192,17 +201,24 @@ TEST_F(SongPackageScratch, PathsBeyondAscii)
     Platform::TScratchFolder Elsewhere;
     const std::string Path = Folder.File("Nuit \xC3\xA9t\xC3\xA9 \xF0\x9F\x8C\x99.zip");
     WriteZip(Path, {{"info.dat", Ascii(WorkedExample)}});
-    EXPECT_EQ(ReadSongPackage(Path, Elsewhere), NightDrive);
+    EXPECT_EQ(ReadValues(Path, Elsewhere), NightDrive);
 }
 
-TEST_F(SongPackageScratch, UnwritableScratchFileSkipsThePackageQuietly)
+// A valid package must not pass for no package because the scratch file
+// could not be written.
+TEST_F(SongPackageScratch, UnwritableScratchFileIsAnErrorNamingIt)
 {
     const std::string Blocker = Scratch.FilePath("info.dat");
     std::filesystem::create_directory(Blocker);
-    EXPECT_FALSE(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch));
+    try {
+        ReadValues(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch);
+        ADD_FAILURE() << "no error";
+    } catch (const TFileError& Error) {
+        EXPECT_NE(std::string(Error.what()).find(Blocker), std::string::npos) << Error.what();
+    }
     EXPECT_TRUE(std::filesystem::is_directory(Blocker));
     std::filesystem::remove(Blocker);
-    EXPECT_EQ(ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch), NightDrive);
+    EXPECT_EQ(ReadValues(Package({{"info.dat", Ascii(WorkedExample)}}), Scratch), NightDrive);
 }
 
 #if defined(__linux__)
@@ -247,7 +263,7 @@ TEST_F(SongPackageScratch, UnreadableScratchFileThrowsNamingItAndGoes)
     if (!AsUser.Holds())
         VORSK_CANNOT_RUN("cannot give up reading any file");
     try {
-        ReadSongPackage(Path, Scratch);
+        ReadValues(Path, Scratch);
         ADD_FAILURE() << "no error";
     } catch (const TFileError& Error) {
         EXPECT_NE(std::string(Error.what()).find(ScratchFile), std::string::npos) << Error.what();
@@ -265,7 +281,7 @@ TEST_F(SongPackageScratch, UncreatableTemporaryFolderThrowsNamingIt)
     TScopedEnvironment UnderAFile{"TEMP", Unmakeable};
     Platform::TScratchFolder Elsewhere;
     try {
-        ReadSongPackage(Package({{"info.dat", Ascii(WorkedExample)}}), Elsewhere);
+        ReadValues(Package({{"info.dat", Ascii(WorkedExample)}}), Elsewhere);
         ADD_FAILURE() << "no error";
     } catch (const TFileError& Error) {
         EXPECT_NE(std::string(Error.what()).find(Unmakeable), std::string::npos) << Error.what();
@@ -346,9 +362,9 @@ TEST_P(OddDroppedPath, IsReadOrSkippedQuietly)
             Unlock(Folder.Path());
             VORSK_CANNOT_RUN("cannot give up reading any file");
         }
-        EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+        EXPECT_NO_THROW(Row = ReadValues(Path, Scratch));
     } else {
-        EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+        EXPECT_NO_THROW(Row = ReadValues(Path, Scratch));
     }
     Unlock(Folder.Path());
 
@@ -414,11 +430,134 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt},
         TOddPathCase{"trailing_slash", [](const TTestFolder& Folder) { return PackageAt(Folder, "1a2b.zip") + "/"; },
                      std::nullopt},
-        TOddPathCase{"name_too_long",
-                     [](const TTestFolder& Folder) { return Folder.File(std::string(300, 'a') + ".zip"); },
-                     std::nullopt},
         TOddPathCase{"empty_path", [](const TTestFolder&) { return std::string(); }, std::nullopt}),
     [](const testing::TestParamInfo<TOddPathCase>& Info) { return std::string(Info.param.Name); });
+
+// A path the system refuses as too long may well name a package (folders
+// nested deep enough): the reader says so rather than skip it.
+TEST_F(SongPackageScratch, APathTooLongForTheSystemIsAnErrorNamingIt)
+{
+    std::string Deep = Folder.Path().string();
+    while (Deep.size() <= 4096)
+        Deep += "/" + std::string(200, 'd');
+    const std::string Paths[] = {Deep + "/1a2b.zip", Folder.File(std::string(300, 'a') + ".zip")};
+    for (const std::string& Path : Paths) {
+        try {
+            ReadValues(Path, Scratch);
+            ADD_FAILURE() << "no error for a path of " << Path.size() << " bytes";
+        } catch (const TFileError& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Path), std::string::npos) << Error.what();
+            EXPECT_NE(std::string(Error.what()).find(std::strerror(ENAMETOOLONG)), std::string::npos)
+                << Error.what();
+        }
+    }
+    EXPECT_TRUE(ScratchFiles().empty());
+}
+
+// The package is read through the file opened once, and its identity is
+// taken from that open file: another file put at the path later has
+// another identity.
+TEST_F(SongPackageScratch, TheIdentityIsThatOfTheFileRead)
+{
+    const std::string Path = Package({{"info.dat", Ascii(WorkedExample)}});
+    const std::optional<Platform::TSongPackage> First = Platform::ReadSongPackage(Path, Scratch);
+    ASSERT_TRUE(First);
+    struct stat Status {};
+    ASSERT_EQ(::stat(Path.c_str(), &Status), 0);
+    EXPECT_EQ(First->Identity.Device, static_cast<std::uint64_t>(Status.st_dev));
+    EXPECT_EQ(First->Identity.FileNumber, static_cast<std::uint64_t>(Status.st_ino));
+    EXPECT_EQ(First->Identity.Size, static_cast<std::uint64_t>(Status.st_size));
+    EXPECT_EQ(First->Identity.ModificationTime,
+              static_cast<std::int64_t>(Status.st_mtim.tv_sec) * 1'000'000'000 + Status.st_mtim.tv_nsec);
+
+    // Another package of the same size and time, renamed over the first.
+    const std::string Other = Folder.File("other.zip");
+    WriteZip(Other, {{"info.dat", Ascii(WorkedExample)}});
+    const timespec Times[2] = {Status.st_atim, Status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Other.c_str(), Times, 0), 0);
+    std::filesystem::rename(Other, Path);
+    const std::optional<Platform::TSongPackage> Second = Platform::ReadSongPackage(Path, Scratch);
+    ASSERT_TRUE(Second);
+    EXPECT_EQ(Second->Info, First->Info);
+    EXPECT_FALSE(Second->Identity == First->Identity);
+    EXPECT_EQ(Second->Identity.Size, First->Identity.Size);
+}
+
+// ---------------------------------------------------------------------------
+// A temporary folder on a drive that is full: every valid package is an
+// error naming the scratch file and the drive's reason, not a package skipped.
+
+// A tmpfs of 256 KiB mounted over a folder for one test, as root; unmounted
+// when the object goes.
+class TSmallDrive {
+public:
+    explicit TSmallDrive(const std::string& Folder) : Folder_(Folder)
+    {
+        std::filesystem::create_directories(Folder_);
+        if (::mount("tmpfs", Folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") == 0)
+            Mounted_ = true;
+        else
+            Failure_ = std::string("mount -t tmpfs: ") + std::strerror(errno);
+    }
+    ~TSmallDrive()
+    {
+        if (Mounted_)
+            ::umount2(Folder_.c_str(), MNT_DETACH);
+    }
+    TSmallDrive(const TSmallDrive&) = delete;
+    TSmallDrive& operator=(const TSmallDrive&) = delete;
+
+    bool Mounted() const { return Mounted_; }
+    const std::string& Failure() const { return Failure_; }
+
+    // Writes a file until the drive refuses with ENOSPC.
+    void Fill() const
+    {
+        const int File = ::open((Folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(File, 0) << std::strerror(errno);
+        const std::string Block(4096, 'x');
+        int Error = 0;
+        while (Error == 0)
+            Error = ::write(File, Block.data(), Block.size()) < 0 ? errno : 0;
+        ::close(File);
+        ASSERT_EQ(Error, ENOSPC);
+    }
+
+private:
+    std::string Folder_;
+    bool Mounted_ = false;
+    std::string Failure_;
+};
+
+TEST_F(SongPackageScratch, AFullTemporaryDriveIsAnErrorNamingTheScratchFile)
+{
+    const std::string Full = Folder.File("full");
+    const std::string Path = Package({{"info.dat", TestInfoDat("Night Drive", "Some Artist", "Mapper",
+                                                               {"Easy", "Expert"}) + std::string(8192, ' ')}});
+    const TSmallDrive Drive(Full);
+    if (!Drive.Mounted())
+        VORSK_CANNOT_RUN(Drive.Failure());
+    {
+        TScopedEnvironment OnTheSmallDrive{"TEMP", Full};
+        Platform::TScratchFolder OnIt;
+        const std::string ScratchFile = OnIt.FilePath("info.dat");
+        ASSERT_EQ(ReadValues(Path, OnIt), NightDrive);
+        Drive.Fill();
+
+        for (int Package = 0; Package < 3; ++Package) {
+            try {
+                ReadValues(Path, OnIt);
+                ADD_FAILURE() << "no error";
+            } catch (const TFileError& Error) {
+                EXPECT_NE(std::string(Error.what()).find(ScratchFile), std::string::npos) << Error.what();
+                EXPECT_NE(std::string(Error.what()).find(std::strerror(ENOSPC)), std::string::npos) << Error.what();
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(ScratchFile));
+        std::filesystem::remove(Full + "/filler");
+        EXPECT_EQ(ReadValues(Path, OnIt), NightDrive);
+    }
+}
 
 #endif
 

@@ -127,12 +127,17 @@ TEST(PassThroughNewFile, LeavesWhateverIsThereAlone)
     EXPECT_TRUE(fs::is_directory(Subfolder));
 }
 
-TEST(PassThroughNewFile, AMissingFolderIsAFailedWrite)
+TEST(PassThroughNewFile, AFileThatCannotBeMadeIsAnErrorNamingIt)
 {
     TTestFolder Folder;
+    const std::string File = Folder.File("missing/info.dat");
     std::string Content;
-    EXPECT_EQ(Platform::PassThroughNewFile(Folder.File("missing/info.dat"), "{}", Content),
-              Platform::TPassThroughResult::WriteFailed);
+    try {
+        Platform::PassThroughNewFile(File, "{}", Content);
+        ADD_FAILURE() << "no error for " << File;
+    } catch (const TFileError& Error) {
+        EXPECT_NE(std::string(Error.what()).find(File), std::string::npos) << Error.what();
+    }
     EXPECT_TRUE(fs::is_empty(Folder.Path()));
 }
 

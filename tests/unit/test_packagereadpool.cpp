@@ -1,16 +1,25 @@
 #include "platform/packagereadpool.h"
 
+#include "platform/threadpriority.h"
+
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,42 +57,10 @@ int IndexOf(const std::string& Path)
     return std::stoi(Path.substr(1));
 }
 
-TSongInfo InfoOf(const std::string& Path)
+std::optional<Platform::TSongPackage> PackageOf(const std::string& Path)
 {
-    return {Path, "", "", ""};
+    return Platform::TSongPackage{{Path, "", "", ""}, {1, static_cast<std::uint64_t>(IndexOf(Path)), 0, 0}};
 }
-
-// The notices of a pool, waited for as the window's event loop waits for its
-// posted messages.
-class TNotices {
-public:
-    std::function<void()> Callback()
-    {
-        return [this] {
-            {
-                const std::lock_guard<std::mutex> Lock(Mutex_);
-                ++Count_;
-            }
-            Arrived_.notify_all();
-        };
-    }
-
-    // Waits for a notice not yet waited for; false after the timeout.
-    bool Wait(std::chrono::milliseconds Timeout)
-    {
-        std::unique_lock<std::mutex> Lock(Mutex_);
-        if (!Arrived_.wait_for(Lock, Timeout, [this] { return Count_ > Seen_; }))
-            return false;
-        Seen_ = Count_;
-        return true;
-    }
-
-private:
-    std::mutex Mutex_;
-    std::condition_variable Arrived_;
-    int Count_ = 0;
-    int Seen_ = 0;
-};
 
 // Holds readers until the test lets them go.
 class TGate {
@@ -120,14 +97,14 @@ bool WaitFor(Condition&& Holds, std::chrono::milliseconds Timeout)
     return true;
 }
 
-// Takes results driven by the notices alone, a few at a time, as the window
-// does; a lost notice shows as a wait that times out.
-std::vector<TPackageRead> TakeAll(TPackageReadPool& Pool, TNotices& Notices, std::size_t Count)
+// Takes results as the window does, a few at a time whenever it looks; the
+// pool calls nobody, so the taker looks again and again.
+std::vector<TPackageRead> TakeAll(TPackageReadPool& Pool, std::size_t Count)
 {
     std::vector<TPackageRead> Taken;
     while (Taken.size() < Count) {
-        if (!Pool.HasReady() && !Notices.Wait(Scaled(5000ms))) {
-            ADD_FAILURE() << "no notice after " << Taken.size() << " results";
+        if (!WaitFor([&] { return Pool.HasReady(); }, Scaled(5000ms))) {
+            ADD_FAILURE() << "nothing ready after " << Taken.size() << " results";
             break;
         }
         for (TPackageRead& Read : Pool.TakeReady(std::min<std::size_t>(3, Count - Taken.size())))
@@ -153,13 +130,12 @@ TEST(PackageReadPool, GivesEveryPathOnceInOrderWhateverOrderTheReadsEnd)
         std::this_thread::sleep_for(std::chrono::microseconds((Count - Index) % 7 * 150));
         WorkerBusy[Worker] = false;
         if (Index % 5 == 0)
-            return std::optional<TSongInfo>();
-        return std::optional<TSongInfo>(InfoOf(Path));
+            return std::optional<Platform::TSongPackage>();
+        return PackageOf(Path);
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(Count), Notices.Callback());
-    const std::vector<TPackageRead> Taken = TakeAll(Pool, Notices, Count);
+    Pool.Start(Paths(Count));
+    const std::vector<TPackageRead> Taken = TakeAll(Pool, Count);
 
     ASSERT_EQ(Taken.size(), std::size_t(Count));
     for (int Index = 0; Index < Count; ++Index) {
@@ -168,6 +144,8 @@ TEST(PackageReadPool, GivesEveryPathOnceInOrderWhateverOrderTheReadsEnd)
         EXPECT_EQ(Taken[Index].Info.has_value(), Index % 5 != 0);
         if (Taken[Index].Info) {
             EXPECT_EQ(Taken[Index].Info->SongName, "p" + std::to_string(Index));
+            // The identity comes with the values of the same package.
+            EXPECT_EQ(Taken[Index].Identity.FileNumber, std::uint64_t(Index));
         }
         EXPECT_EQ(Reads[Index], 1);
     }
@@ -175,6 +153,8 @@ TEST(PackageReadPool, GivesEveryPathOnceInOrderWhateverOrderTheReadsEnd)
     EXPECT_TRUE(Pool.TakeReady(10).empty());
 }
 
+// Close ends every thread that is not stuck in a read, and no read begins
+// afterwards: so a count taken after it is final, with no waiting on a clock.
 TEST(PackageReadPool, AFailedReadIsHandedOnInItsPlaceAndNothingLaterIsBegun)
 {
     constexpr int Failing = 40;
@@ -182,16 +162,15 @@ TEST(PackageReadPool, AFailedReadIsHandedOnInItsPlaceAndNothingLaterIsBegun)
     TPackageReadPool Pool(3, 64, [&](const std::string& Path, int) {
         ++Begun;
         const int Index = IndexOf(Path);
-        std::this_thread::sleep_for(Index == Failing ? 5ms : 200us);
         if (Index == Failing)
             throw std::runtime_error("Unable to read file \"p40\"");
-        return std::optional<TSongInfo>(InfoOf(Path));
+        return PackageOf(Path);
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(1000), Notices.Callback());
-    const std::vector<TPackageRead> Taken = TakeAll(Pool, Notices, Failing + 1);
-    const int BegunWhenTaken = Begun;
+    Pool.Start(Paths(1000));
+    const std::vector<TPackageRead> Taken = TakeAll(Pool, Failing + 1);
+    Pool.WaitUntilIdle();
+    const int BegunWhenIdle = Begun;
 
     ASSERT_EQ(Taken.size(), std::size_t(Failing + 1));
     for (int Index = 0; Index < Failing; ++Index)
@@ -202,10 +181,11 @@ TEST(PackageReadPool, AFailedReadIsHandedOnInItsPlaceAndNothingLaterIsBegun)
     } catch (const std::runtime_error& Error) {
         EXPECT_STREQ(Error.what(), "Unable to read file \"p40\"");
     }
-    Pool.WaitUntilIdle();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Begun, BegunWhenTaken);
-    EXPECT_LT(Begun, 1000);
+    // Taking the results makes room ahead, yet nothing is begun after a failure.
+    EXPECT_TRUE(Pool.TakeReady(1000).size() <= std::size_t(64));
+    EXPECT_TRUE(Pool.Close(std::chrono::hours(1)));
+    EXPECT_EQ(Begun, BegunWhenIdle);
+    EXPECT_LE(Begun, Failing + 64);
 }
 
 TEST(PackageReadPool, ReadsNoFurtherAheadOfTheTakerThanAllowed)
@@ -214,19 +194,17 @@ TEST(PackageReadPool, ReadsNoFurtherAheadOfTheTakerThanAllowed)
     std::atomic<int> Begun{0};
     TPackageReadPool Pool(4, ReadAhead, [&](const std::string& Path, int) {
         ++Begun;
-        return std::optional<TSongInfo>(InfoOf(Path));
+        return PackageOf(Path);
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(50), Notices.Callback());
+    Pool.Start(Paths(50));
     ASSERT_TRUE(WaitFor([&] { return Begun == int(ReadAhead) && !Pool.Busy(); }, Scaled(5000ms)));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Begun, int(ReadAhead));
-
     EXPECT_EQ(Pool.TakeReady(2).size(), 2u);
     ASSERT_TRUE(WaitFor([&] { return Begun == int(ReadAhead) + 2 && !Pool.Busy(); }, Scaled(5000ms)));
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Pool.Close(std::chrono::hours(1)));
+
     EXPECT_EQ(Begun, int(ReadAhead) + 2);
+    EXPECT_EQ(Pool.TakeReady(100).size(), ReadAhead);
 }
 
 TEST(PackageReadPool, StopKeepsWhatWasReadAndDropsWhatWasUnderWay)
@@ -238,44 +216,41 @@ TEST(PackageReadPool, StopKeepsWhatWasReadAndDropsWhatWasUnderWay)
         ++Begun;
         if (IndexOf(Path) == 3)
             Gate.Pass();
-        return std::optional<TSongInfo>(InfoOf(Path));
+        return PackageOf(Path);
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(10), Notices.Callback());
+    Pool.Start(Paths(10));
     ASSERT_TRUE(WaitFor([&] { return Begun == 4; }, Scaled(5000ms)));
     Pool.Stop();
     Gate.Open();
     Pool.WaitUntilIdle();
+    EXPECT_TRUE(Pool.Close(std::chrono::hours(1)));
 
     const std::vector<TPackageRead> Kept = Pool.TakeReady(100);
     ASSERT_EQ(Kept.size(), 3u);
     for (int Index = 0; Index < 3; ++Index)
         EXPECT_EQ(Kept[Index].Info->SongName, "p" + std::to_string(Index));
-    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(Begun, 4);
     EXPECT_FALSE(Pool.HasReady());
 }
 
-TEST(PackageReadPool, StopEndsTheReadingWithinATenthOfASecond)
+TEST(PackageReadPool, StopBeginsNoFurtherRead)
 {
     std::atomic<int> Begun{0};
     TPackageReadPool Pool(4, 1000, [&](const std::string& Path, int) {
         ++Begun;
-        std::this_thread::sleep_for(2ms);
-        return std::optional<TSongInfo>(InfoOf(Path));
+        std::this_thread::sleep_for(1ms);
+        return PackageOf(Path);
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(10000), Notices.Callback());
+    Pool.Start(Paths(10000));
     ASSERT_TRUE(WaitFor([&] { return Begun > 20; }, Scaled(5000ms)));
     Pool.Stop();
-    const auto Stopped = TClock::now();
-    ASSERT_TRUE(WaitFor([&] { return !Pool.Busy(); }, Scaled(1000ms)));
-    EXPECT_LT(TClock::now() - Stopped, Scaled(100ms));
+    Pool.WaitUntilIdle();
     const int BegunWhenIdle = Begun;
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Pool.Close(std::chrono::hours(1)));
     EXPECT_EQ(Begun, BegunWhenIdle);
+    EXPECT_LT(Begun, 10000);
 }
 
 TEST(PackageReadPool, ANewStartDropsWhatWasStillBeingRead)
@@ -287,17 +262,16 @@ TEST(PackageReadPool, ANewStartDropsWhatWasStillBeingRead)
             ++HeldAtGate;
             Gate.Pass();
         }
-        return std::optional<TSongInfo>(InfoOf(Path));
+        return Platform::TSongPackage{{Path, "", "", ""}, {}};
     });
-    TNotices Notices;
 
-    Pool.Start(Paths(10), Notices.Callback());
+    Pool.Start(Paths(10));
     ASSERT_TRUE(WaitFor([&] { return HeldAtGate == 2; }, Scaled(5000ms)));
     Pool.Stop();
-    Pool.Start({"q0", "q1", "q2"}, Notices.Callback());
+    Pool.Start({"q0", "q1", "q2"});
     Gate.Open();
 
-    const std::vector<TPackageRead> Taken = TakeAll(Pool, Notices, 3);
+    const std::vector<TPackageRead> Taken = TakeAll(Pool, 3);
     ASSERT_EQ(Taken.size(), 3u);
     EXPECT_EQ(Taken[0].Info->SongName, "q0");
     EXPECT_EQ(Taken[2].Info->SongName, "q2");
@@ -312,15 +286,98 @@ TEST(PackageReadPool, GoesWhileItsThreadsAreReading)
         TPackageReadPool Pool(4, 100, [&](const std::string& Path, int) {
             ++Begun;
             std::this_thread::sleep_for(1ms);
-            return std::optional<TSongInfo>(InfoOf(Path));
+            return PackageOf(Path);
         });
-        TNotices Notices;
-        Pool.Start(Paths(10000), Notices.Callback());
+        Pool.Start(Paths(10000));
         ASSERT_TRUE(WaitFor([&] { return Begun > 4; }, Scaled(5000ms)));
     }
-    const int AfterwardsBegun = Begun;
-    std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(Begun, AfterwardsBegun);
+    // Its reads end within the wait, so the threads were joined: the count is final.
+    EXPECT_LT(Begun, 10000);
 }
+
+// A read that never comes back (a drive that stopped answering) does not keep
+// the pool from closing. The thread is let go with its share of the state:
+// when the read comes back after the pool has gone, the thread drops the
+// result and ends, and the state goes with its last owner. Sanitizers watch
+// for any use of what the pool freed.
+TEST(PackageReadPool, CloseLetsAStuckReadGoAndItsThreadEndsHarmlesslyLater)
+{
+    auto Gate = std::make_shared<TGate>();
+    auto Stuck = std::make_shared<std::atomic<bool>>(false);
+    const std::weak_ptr<TGate> ReaderState = Gate;
+    {
+        // The reader owns what it uses, as the window's owns the scratch folder.
+        TPackageReadPool Pool(2, 8, [Gate, Stuck](const std::string& Path, int) {
+            if (IndexOf(Path) == 0) {
+                *Stuck = true;
+                Gate->Pass();
+            }
+            return PackageOf(Path);
+        });
+        Pool.Start(Paths(5));
+        ASSERT_TRUE(WaitFor([&] { return Stuck->load(); }, Scaled(5000ms)));
+
+        EXPECT_FALSE(Pool.Close(0ms));
+        EXPECT_FALSE(Pool.Close(0ms)); // a second call returns at once too
+        EXPECT_FALSE(Pool.HasReady());
+        EXPECT_THROW(Pool.Start(Paths(1)), std::logic_error);
+    }
+    Gate.reset();
+    Stuck.reset();
+    // Only the stuck thread still holds the reader, and so the gate.
+    ASSERT_FALSE(ReaderState.expired());
+    if (const std::shared_ptr<TGate> Held = ReaderState.lock())
+        Held->Open();
+    EXPECT_TRUE(WaitFor([&] { return ReaderState.expired(); }, Scaled(5000ms)));
+}
+
+TEST(PackageReadPool, CloseOnAPoolThatNeverReadReturnsAtOnce)
+{
+    TPackageReadPool Pool(4, 8, [](const std::string& Path, int) { return PackageOf(Path); });
+    EXPECT_TRUE(Pool.Close(0ms));
+}
+
+struct TNicenessCase {
+    int Program;
+    int Workers;
+};
+
+class BackgroundNiceness : public testing::TestWithParam<TNicenessCase> {};
+
+TEST_P(BackgroundNiceness, IsTenAboveTheProgramsOwnAndAtMostNineteen)
+{
+    EXPECT_EQ(Platform::BackgroundNiceness(GetParam().Program), GetParam().Workers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackgroundNiceness,
+                         testing::Values(TNicenessCase{0, 10}, TNicenessCase{5, 15}, TNicenessCase{9, 19},
+                                         TNicenessCase{12, 19}, TNicenessCase{19, 19}, TNicenessCase{-20, -10},
+                                         TNicenessCase{-5, 5}));
+
+#ifdef __linux__
+// Each test runs in a process of its own under CTest, so the niceness given
+// to the program here stays in this test.
+TEST(PackageReadPool, WorkersRunTenAboveTheProgramsOwnNiceness)
+{
+    const auto Program = static_cast<id_t>(::getpid());
+    errno = 0;
+    const int Before = ::getpriority(PRIO_PROCESS, Program);
+    ASSERT_EQ(errno, 0);
+    for (const int ProgramNiceness : {Before, std::min(Before + 5, 19)}) {
+        SCOPED_TRACE(ProgramNiceness);
+        ASSERT_EQ(::setpriority(PRIO_PROCESS, Program, ProgramNiceness), 0);
+        std::atomic<int> Seen{-100};
+        TPackageReadPool Pool(1, 8, [&](const std::string& Path, int) {
+            Seen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+            return PackageOf(Path);
+        });
+        Pool.Start(Paths(1));
+        ASSERT_TRUE(WaitFor([&] { return Pool.HasReady(); }, Scaled(5000ms)));
+        EXPECT_EQ(Seen, std::min(ProgramNiceness + 10, 19));
+    }
+    // Lowering it back needs the right to; failing that it stays with the process.
+    ::setpriority(PRIO_PROCESS, Program, Before);
+}
+#endif
 
 } // namespace

@@ -2,14 +2,20 @@
 
 #include "platform/fileerror.h"
 #include "platform/filesystem.h"
+#include "tests/support/cannotrun.h"
 #include "tests/support/scopedenvironment.h"
 #include "tests/support/systemview.h"
 #include "tests/support/testfolder.h"
 #include "util/pathstyle.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -284,5 +290,205 @@ TEST_P(ScratchFolderWithoutTemp, UsesTmp)
 
 INSTANTIATE_TEST_SUITE_P(Temp, ScratchFolderWithoutTemp, testing::Values(std::nullopt, std::string()),
                          [](const auto& Info) { return Info.param ? "Empty" : "Unset"; });
+
+// ---------------------------------------------------------------------------
+// Closing, as the program ends.
+
+TEST_F(ScratchFolder, CloseRemovesTheFolderAndNoneIsMadeAfterwards)
+{
+    TScratchFolder Scratch;
+    const std::string Path = Scratch.Path();
+    WriteTestFile(Scratch.FilePath("info-1.dat"), "{}");
+
+    EXPECT_TRUE(Scratch.Close(std::chrono::milliseconds(0)));
+
+    EXPECT_TRUE(TempIsEmpty());
+    // A reader that comes after the end fails, and makes nothing.
+    std::string Content;
+    EXPECT_THROW(Scratch.PassThrough("info-1.dat", "{}", Content), TFileError);
+    EXPECT_THROW(Scratch.Path(), TFileError);
+    EXPECT_TRUE(TempIsEmpty());
+    EXPECT_TRUE(Scratch.Close(std::chrono::milliseconds(0)));
+}
+
+TEST_F(ScratchFolder, CloseBeforeAnyUseMakesNothing)
+{
+    TScratchFolder Scratch;
+    EXPECT_TRUE(Scratch.Close(std::chrono::milliseconds(0)));
+    EXPECT_THROW(Scratch.Path(), TFileError);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// What runs that died left behind, removed at the next start; nothing else.
+
+#ifdef _WIN32
+constexpr const char* LeftName = "VorskRenamer-0123456789abcdef";
+constexpr const char* OtherLeftName = "VorskRenamer-fedcba9876543210";
+#else
+constexpr const char* LeftName = "VorskRenamer-a1B2c3";
+constexpr const char* OtherLeftName = "VorskRenamer-Zz9Yy8";
+#endif
+
+// A scratch folder as a run leaves it when it dies halfway through a read:
+// made by the program, a scratch file inside, nobody holding it any more. On
+// Linux a child process makes it and dies; on Windows the folder the program
+// would make stands for it.
+fs::path LeaveFolderOfADeadRun(const fs::path& Temp, const char* Name)
+{
+#ifdef _WIN32
+    const fs::path Folder = Temp / Name;
+    fs::create_directory(Folder);
+    WriteTestFile(Platform::Utf8FromPath(Folder / "info-3.dat"), "{\"_songName\":");
+    return Folder;
+#else
+    (void)Temp;
+    (void)Name;
+    int Pipe[2];
+    if (::pipe(Pipe) != 0)
+        return {};
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        TScratchFolder Scratch;
+        const std::string File = Scratch.FilePath("info-3.dat");
+        WriteTestFile(File, "{\"_songName\":");
+        const std::string Path = Scratch.Path();
+        [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Path.data(), Path.size());
+        ::_exit(0); // no clean-up: as if killed
+    }
+    ::close(Pipe[1]);
+    std::string Path;
+    char Buffer[4096];
+    ssize_t Count;
+    while ((Count = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0)
+        Path.append(Buffer, static_cast<std::size_t>(Count));
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    return Path;
+#endif
+}
+
+TEST_F(ScratchFolder, FoldersOfRunsThatDiedGoAtTheNextStart)
+{
+    const fs::path First = LeaveFolderOfADeadRun(Temp.Path(), LeftName);
+    const fs::path Second = LeaveFolderOfADeadRun(Temp.Path(), OtherLeftName);
+    ASSERT_TRUE(fs::is_directory(First));
+    ASSERT_TRUE(fs::is_directory(Second));
+    ASSERT_FALSE(fs::is_empty(First));
+
+    EXPECT_EQ(Platform::RemoveAbandonedScratchFolders(), 2u);
+
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(ScratchFolder, AFolderARunningCopyHoldsStays)
+{
+    TScratchFolder Running;
+    WriteTestFile(Running.FilePath("info-1.dat"), "{}");
+
+    EXPECT_EQ(Platform::RemoveAbandonedScratchFolders(), 0u);
+
+    EXPECT_EQ(ReadTestFile(Running.FilePath("info-1.dat")), "{}");
+    std::string Content;
+    EXPECT_EQ(Running.PassThrough("info-2.dat", "{}", Content), Platform::TPassThroughResult::Read);
+}
+
+// What only looks like a folder left behind.
+struct TLookAlike {
+    const char* Name;
+    // Makes it in Temp and returns what must still be there afterwards.
+    std::vector<fs::path> (*Make)(const fs::path& Temp);
+};
+
+const TLookAlike LookAlikes[] = {
+    {"a name the program does not make",
+     [](const fs::path& Temp) {
+         std::vector<fs::path> Kept;
+         for (const char* Name : {"VorskRenamer-abc", "VorskRenamer-a1B2c3d4e5f6a7b8c9", "VorskRenamer-a1_2c3",
+                                  "Other-a1B2c3", "vorskrenamer-a1b2c3"}) {
+             fs::create_directory(Temp / Name);
+             Kept.push_back(Temp / Name);
+         }
+         return Kept;
+     }},
+    {"a file of that name",
+     [](const fs::path& Temp) {
+         WriteTestFile(Platform::Utf8FromPath(Temp / LeftName), "not a folder");
+         return std::vector<fs::path>{Temp / LeftName};
+     }},
+    {"a folder holding a folder",
+     [](const fs::path& Temp) {
+         fs::create_directories(Temp / LeftName / "Song");
+         WriteTestFile(Platform::Utf8FromPath(Temp / LeftName / "Song" / "keep.txt"), "kept");
+         return std::vector<fs::path>{Temp / LeftName / "Song" / "keep.txt"};
+     }},
+#ifndef _WIN32
+    {"a link to a folder",
+     [](const fs::path& Temp) {
+         fs::create_directory(Temp / "elsewhere");
+         fs::permissions(Temp / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
+         WriteTestFile(Platform::Utf8FromPath(Temp / "elsewhere" / "keep.txt"), "kept");
+         fs::create_directory_symlink("elsewhere", Temp / LeftName);
+         return std::vector<fs::path>{Temp / LeftName, Temp / "elsewhere" / "keep.txt"};
+     }},
+    {"a folder others may enter",
+     [](const fs::path& Temp) {
+         fs::create_directory(Temp / LeftName);
+         fs::permissions(Temp / LeftName, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                         fs::perm_options::replace);
+         WriteTestFile(Platform::Utf8FromPath(Temp / LeftName / "keep.txt"), "kept");
+         return std::vector<fs::path>{Temp / LeftName / "keep.txt"};
+     }},
+#endif
+};
+
+TEST_F(ScratchFolder, WhatOnlyLooksLeftBehindStays)
+{
+    for (const TLookAlike& LookAlike : LookAlikes) {
+        SCOPED_TRACE(LookAlike.Name);
+        const std::vector<fs::path> Kept = LookAlike.Make(Temp.Path());
+
+        EXPECT_EQ(Platform::RemoveAbandonedScratchFolders(), 0u);
+
+        for (const fs::path& Path : Kept)
+            EXPECT_TRUE(fs::exists(fs::symlink_status(Path))) << Path;
+        for (const auto& Entry : fs::directory_iterator(Temp.Path()))
+            fs::remove_all(Entry.path());
+    }
+}
+
+#ifndef _WIN32
+// Links inside a folder left behind are removed themselves, never followed.
+TEST_F(ScratchFolder, ALinkInAFolderLeftBehindGoesAndWhatItNamesStays)
+{
+    TTestFolder Elsewhere;
+    const std::string Target = Platform::Utf8FromPath(Elsewhere.Path() / "precious.zip");
+    WriteTestFile(Target, "precious");
+    const fs::path Left = LeaveFolderOfADeadRun(Temp.Path(), LeftName);
+    fs::create_symlink(Target, Left / "info-1.dat");
+    fs::create_directory_symlink(Elsewhere.Path(), Left / "info-2.dat");
+
+    EXPECT_EQ(Platform::RemoveAbandonedScratchFolders(), 1u);
+
+    EXPECT_TRUE(TempIsEmpty());
+    EXPECT_EQ(ReadTestFile(Target), "precious");
+}
+
+// Another user's folder of that name, as in a shared /tmp: it is not ours to
+// remove, however it looks.
+TEST_F(ScratchFolder, AnotherUsersFolderStays)
+{
+    if (::geteuid() != 0)
+        VORSK_CANNOT_RUN("only root can give a folder to another user");
+    const fs::path Left = LeaveFolderOfADeadRun(Temp.Path(), LeftName);
+    ASSERT_EQ(::chown(Left.c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(Platform::RemoveAbandonedScratchFolders(), 0u);
+
+    EXPECT_TRUE(fs::exists(Left / "info-3.dat"));
+}
+#endif
 
 } // namespace
