@@ -226,6 +226,16 @@ void TDropIntake::ShowReadRows()
     WindowSide_.ShowRows(std::move(Rows));
 }
 
+bool TDropIntake::WorkersIdle() const
+{
+    return !Workers_->Busy();
+}
+
+void TDropIntake::WaitUntilWorkersIdle() const
+{
+    Workers_->WaitUntilIdle();
+}
+
 void TDropIntake::Abandon()
 {
     PendingDrops_.clear();

@@ -55,6 +55,11 @@ public:
     // Whether a drop is being read or waits its turn.
     bool Reading() const;
 
+    // Whether no worker is reading a package now, and a wait until none is
+    // (for tests: what a worker reads after that cannot come any more).
+    bool WorkersIdle() const;
+    void WaitUntilWorkersIdle() const;
+
     // Gives up the drop under way and those waiting (the window closes).
     void Abandon();
 

@@ -56,12 +56,17 @@ bool StepUntil(Condition&& Done)
     return true;
 }
 
-// Runs the window's event loop for a while, for what should not happen.
-void StepFor(int Milliseconds)
+// Runs the window's event loop until no worker reads for it any more and
+// what they left has been handled: whatever should not happen would have.
+bool SettleWorkers(TVorskForm& Form)
 {
-    QElapsedTimer Elapsed;
-    Elapsed.start();
-    StepUntil([&] { return Elapsed.elapsed() >= Milliseconds; });
+    auto* Intake = Form.findChild<TDropIntake*>();
+    if (Intake == nullptr || !StepUntil([&] { return Intake->WorkersIdle(); }))
+        return false;
+    // One more pass for what the last of them handed over.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 std::vector<std::string> Names(const std::string& Prefix, int First, int Count)
@@ -391,7 +396,7 @@ private slots:
         QVERIFY2(Kept < 300, "Cancel came after the last package");
         QCOMPARE(Fixture.Column(-1), Names("p", 0, Kept));
         QVERIFY(Fixture.Form->btnClearList->isEnabled());
-        StepFor(200);
+        QVERIFY(SettleWorkers(*Fixture.Form));
         QCOMPARE(Fixture.List().Count(), Kept);
         QVERIFY(Fixture.Form->findChild<QProgressDialog*>() == nullptr);
         QCOMPARE(ScratchFilesIn(Fixture.Temp.Path()), std::vector<std::string>());
@@ -412,7 +417,7 @@ private slots:
         // ahead and wait, so that none is between making its scratch file and
         // writing it: one that is, just loses its package, as it would on
         // its own.
-        QThread::msleep(200);
+        Fixture.Form->findChild<TDropIntake*>()->WaitUntilWorkersIdle();
         const int ShownBefore = Fixture.List().Count();
         const std::filesystem::path Temp = Fixture.Temp.Path();
         std::filesystem::remove_all(Temp);
@@ -427,7 +432,7 @@ private slots:
         QCOMPARE(Fixture.Column(-1), Names("p", 0, Kept));
         // The drop ended at the error: the state was not refreshed.
         QVERIFY(!Fixture.Form->btnClearList->isEnabled());
-        StepFor(100);
+        QVERIFY(SettleWorkers(*Fixture.Form));
         QCOMPARE(Fixture.List().Count(), Kept);
         std::filesystem::remove(Temp);
         std::filesystem::create_directory(Temp);
@@ -448,7 +453,7 @@ private slots:
         QVERIFY(!Fixture.Form->ReadingDrops());
         const int Kept = Fixture.List().Count();
         QVERIFY(Kept < 300);
-        StepFor(100);
+        QVERIFY(SettleWorkers(*Fixture.Form));
         // No worker went on, or the scratch folder would be back.
         QVERIFY(std::filesystem::is_empty(Fixture.Temp.Path()));
         QCOMPARE(Fixture.List().Count(), Kept);
