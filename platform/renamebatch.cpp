@@ -65,7 +65,9 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
 {
     Folders.Forget();
     TRenameBatchResult Result;
+    Result.Renamed.reserve(Requests.size());
     for (const TRenameRequest& Request : Requests) {
+        Result.Renamed.push_back(false);
         TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::NameRefused, {}};
         if (Unplanned(CheckRename(Request.FullPath, Request.NewFileName, Folders), NotRenamed)) {
             Result.NotRenamed.push_back(std::move(NotRenamed));
@@ -74,6 +76,7 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
         const TRenameOutcome Outcome = Rename(Request.FullPath, TargetPath(Request.FullPath, Request.NewFileName));
         if (Outcome.Succeeded()) {
             ++Result.RenameCounter;
+            Result.Renamed.back() = true;
             NoteRenamed(Request, Folders);
             continue;
         }

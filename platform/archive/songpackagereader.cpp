@@ -63,6 +63,14 @@ std::optional<TSongInfo> ReadSongPackage(const std::string& FileName, TScratchFo
     return ScanSongInfo(LoadAndRemove(ScratchFile));
 }
 
+std::optional<TSongInfo> ReadSongPackageInMemory(const std::string& FileName)
+{
+    const TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
+    if (Member.Status != TMemberReadStatus::Read)
+        return std::nullopt;
+    return ScanSongInfo(Member.Data);
+}
+
 std::string WorkerScratchFileName(int Worker)
 {
     return "info-" + std::to_string(Worker + 1) + ".dat";

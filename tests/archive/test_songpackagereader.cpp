@@ -139,10 +139,13 @@ class SongPackageContent : public SongPackageFolder, public testing::TestWithPar
 TEST_P(SongPackageContent, GivesTheRowAndLeavesNoScratchFile)
 {
     const TContentCase& Case = GetParam();
-    const std::optional<TSongInfo> Row = ReadSongPackage(Package({{Case.MemberName, Case.InfoDat}}), Scratch);
+    const std::string Path = Package({{Case.MemberName, Case.InfoDat}});
+    const std::optional<TSongInfo> Row = ReadSongPackage(Path, Scratch);
     ASSERT_TRUE(Row.has_value());
     EXPECT_EQ(*Row, Case.Expected);
     EXPECT_TRUE(ScratchFiles().empty());
+    // Read straight into memory, the package gives the same row.
+    EXPECT_EQ(Platform::ReadSongPackageInMemory(Path), Row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,8 +350,10 @@ TEST_P(OddDroppedPath, IsReadOrSkippedQuietly)
             VORSK_CANNOT_RUN("cannot give up reading any file");
         }
         EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+        EXPECT_EQ(Platform::ReadSongPackageInMemory(Path), Case.Expected);
     } else {
         EXPECT_NO_THROW(Row = ReadSongPackage(Path, Scratch));
+        EXPECT_EQ(Platform::ReadSongPackageInMemory(Path), Case.Expected);
     }
     Unlock(Folder.Path());
 

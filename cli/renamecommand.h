@@ -1,0 +1,26 @@
+#pragma once
+
+#include "util/songinfo.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads one song package; nothing for a file that is no song package.
+using TSongPackageReader = std::function<std::optional<TSongInfo>(const std::string& FileName)>;
+
+// Where the program writes. Each writer returns false when the stream refused
+// the text.
+struct TCommandStreams {
+    std::function<bool(std::string_view)> Output;
+    std::function<bool(std::string_view)> Errors;
+    bool ErrorsOnTerminal = false; // the progress line shows only then
+};
+
+// The whole program but its entry: runs with the arguments that follow its
+// name, reads packages with Reader on threads of its own, and returns the
+// exit status.
+int RunRenameCommand(const std::vector<std::string>& Arguments, const TSongPackageReader& Reader,
+                     const TCommandStreams& Streams);
