@@ -4,42 +4,6 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at Text[Index], or 0.
-std::size_t SequenceLengthAt(std::string_view Text, std::size_t Index)
-{
-    const auto Lead = static_cast<unsigned char>(Text[Index]);
-    if (Lead < 0x80)
-        return 1;
-    std::size_t Length = 0;
-    char32_t CodePoint = 0;
-    if (Lead >= 0xC2 && Lead <= 0xDF) {
-        Length = 2;
-        CodePoint = Lead & 0x1F;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-        Length = 3;
-        CodePoint = Lead & 0x0F;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-        Length = 4;
-        CodePoint = Lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (Text.size() - Index < Length)
-        return 0;
-    for (std::size_t Next = 1; Next < Length; ++Next) {
-        const auto Byte = static_cast<unsigned char>(Text[Index + Next]);
-        if ((Byte & 0xC0) != 0x80)
-            return 0;
-        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
-    }
-    const char32_t Shortest = Length == 3 ? 0x800 : 0x10000;
-    if (Length > 2 && CodePoint < Shortest)
-        return 0;
-    if ((CodePoint >= 0xD800 && CodePoint <= 0xDFFF) || CodePoint > 0x10FFFF)
-        return 0;
-    return Length;
-}
-
 int HexDigitValue(char Digit)
 {
     if (Digit >= '0' && Digit <= '9')
@@ -56,7 +20,7 @@ int HexDigitValue(char Digit)
 bool IsUtf8(std::string_view Text)
 {
     for (std::size_t Index = 0; Index < Text.size();) {
-        const std::size_t Length = SequenceLengthAt(Text, Index);
+        const std::size_t Length = Utf8SequenceAt(Text, Index).Length;
         if (Length == 0)
             return false;
         Index += Length;
@@ -69,7 +33,7 @@ std::string Utf8WithReplacements(std::string_view Text)
     std::string Result;
     Result.reserve(Text.size());
     for (std::size_t Index = 0; Index < Text.size();) {
-        const std::size_t Length = SequenceLengthAt(Text, Index);
+        const std::size_t Length = Utf8SequenceAt(Text, Index).Length;
         if (Length == 0) {
             AppendUtf8(Result, 0xFFFD);
             ++Index;

@@ -43,3 +43,36 @@ std::string Utf8FromUtf16(std::u16string_view Text)
     }
     return Result;
 }
+
+TUtf8Sequence Utf8SequenceAt(std::string_view Text, std::size_t Index)
+{
+    const auto Lead = static_cast<unsigned char>(Text[Index]);
+    if (Lead < 0x80)
+        return {Lead, 1};
+    std::size_t Length = 0;
+    char32_t CodePoint = 0;
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+        Length = 2;
+        CodePoint = Lead & 0x1F;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+        Length = 3;
+        CodePoint = Lead & 0x0F;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+        Length = 4;
+        CodePoint = Lead & 0x07;
+    } else {
+        return {};
+    }
+    if (Text.size() - Index < Length)
+        return {};
+    for (std::size_t Next = 1; Next < Length; ++Next) {
+        const auto Byte = static_cast<unsigned char>(Text[Index + Next]);
+        if ((Byte & 0xC0) != 0x80)
+            return {};
+        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
+    }
+    const char32_t Shortest = Length == 2 ? 0x80 : Length == 3 ? 0x800 : 0x10000;
+    if (CodePoint < Shortest || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF) || CodePoint > 0x10FFFF)
+        return {};
+    return {CodePoint, Length};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,14 @@ void AppendUtf8(std::string& Text, char32_t CodePoint);
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, so the result is always
 // valid UTF-8 and a broken text still converts.
 std::string Utf8FromUtf16(std::u16string_view Text);
+
+// One well-formed UTF-8 sequence: its code point and its length in bytes.
+struct TUtf8Sequence {
+    char32_t CodePoint = 0;
+    std::size_t Length = 0; // 0: no well-formed sequence begins there
+};
+
+// The sequence that begins at Text[Index]. Overlong forms, surrogates, code
+// points beyond U+10FFFF, stray continuation bytes and sequences cut short
+// are none.
+TUtf8Sequence Utf8SequenceAt(std::string_view Text, std::size_t Index);

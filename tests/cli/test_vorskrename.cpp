@@ -124,6 +124,9 @@ TEST_P(FixtureFolder, GivesTheExpectedTableAndTouchesNothing)
 }
 
 const std::vector<std::string> NightDriveLevels{"Easy", "Expert"};
+const std::vector<TFixtureFile> FolderWithAFolder{Package("set/b.zip", "Two", "B"), Package("set/A.zip", "One", "A"),
+                                                  PlainFile("set/cover.jpg", "\xFF\xD8\xFF"),
+                                                  Package("set/more/c.zip", "Three", "C")};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FixtureFolder,
@@ -142,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "1 song package: 1 can be renamed, 0 cannot, 0 already have their names.\n"},
         TTableCase{"a_folder_gives_its_files_in_the_byte_order_of_their_names",
-                   {Package("set/b.zip", "Two", "B"), Package("set/A.zip", "One", "A"),
-                    PlainFile("set/cover.jpg", "\xFF\xD8\xFF"), Package("set/more/c.zip", "Three", "C")},
+                   FolderWithAFolder,
                    {"set"},
                    "ready       set/A.zip -> A - One.zip\n"
                    "ready       set/b.zip -> B - Two.zip\n"
@@ -151,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "2 song packages: 2 can be renamed, 0 cannot, 0 already have their names.\n"
                    "1 file is not a song package (--verbose lists them).\n"},
         TTableCase{"recursive_and_verbose",
-                   {Package("set/b.zip", "Two", "B"), Package("set/A.zip", "One", "A"),
-                    PlainFile("set/cover.jpg", "\xFF\xD8\xFF"), Package("set/more/c.zip", "Three", "C")},
+                   FolderWithAFolder,
                    {"-r", "set", "-v"},
                    "ready       set/A.zip -> A - One.zip\n"
                    "ready       set/b.zip -> B - Two.zip\n"
@@ -162,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "3 song packages: 3 can be renamed, 0 cannot, 0 already have their names.\n"
                    "1 file is not a song package.\n"},
         TTableCase{"renames_that_cannot_go_ahead",
-                   {Package("x.zip", "Song", "Band"), Package("y.zip", "Song", "Band"),
+                   {Package("x.zip", "Same", "Duo"), Package("y.zip", "Same", "Duo"),
                     Package("Band - Song.zip", "Song", "Band"), Package("z.zip", "Thunderstruck", "AC/DC"),
                     PlainFile("Taken - Name.zip", "a file of that name"), Package("t.zip", "Name", "Taken")},
                    {"x.zip", "y.zip", "Band - Song.zip", "z.zip", "t.zip"},
-                   "ready       x.zip -> Band - Song.zip\n"
-                   "blocked     y.zip -> Band - Song.zip\n"
+                   "ready       x.zip -> Duo - Same.zip\n"
+                   "blocked     y.zip -> Duo - Same.zip\n"
                    "              A row higher in the list proposes the same name; that row's file gets it.\n"
                    "unchanged   Band - Song.zip -> Band - Song.zip\n"
                    "              This is already the file's name.\n"
@@ -397,8 +398,9 @@ TEST_P(ExitStatus, TellsTheCallerHowTheRunWent)
     EXPECT_EQ(Run.Status, GetParam().Status) << Run.Output << Run.Errors;
     EXPECT_TRUE(Run.Output.starts_with(GetParam().OutputBegins)) << Run.Output;
     EXPECT_NE(Run.Errors.find(GetParam().ErrorsHold), std::string::npos) << Run.Errors;
-    if (GetParam().Status == 2)
+    if (GetParam().Status == 2) {
         EXPECT_EQ(Run.Output, "");
+    }
     EXPECT_EQ(StateOf(Songs()), Before);
 }
 
