@@ -43,14 +43,15 @@ protected:
 };
 
 // The bytes of the names decide, not the locale: capitals before small
-// letters, digits before both, names beyond ASCII last.
+// letters, digits before both, names beyond ASCII last. (No two names differ
+// in letter case alone: on Windows they would be one file.)
 TEST_F(InputFiles, AFolderGivesItsFilesInTheOrderOfTheirNamesBytes)
 {
-    for (const char* Name : {"b.zip", "B.zip", "a.zip", "10.zip", "9.zip", "\xC3\xA9.zip", "a b.zip", "sub/z.zip"})
+    for (const char* Name : {"b.zip", "C.zip", "a.zip", "10.zip", "9.zip", "\xC3\xA9.zip", "a b.zip", "sub/z.zip"})
         Make(Name);
     const TInputFiles Files = CollectInputFiles({Root()}, false);
     EXPECT_EQ(PathsOf(Files), (std::vector<std::string>{In(Root(), "10.zip"), In(Root(), "9.zip"),
-                                                         In(Root(), "B.zip"), In(Root(), "a b.zip"),
+                                                         In(Root(), "C.zip"), In(Root(), "a b.zip"),
                                                          In(Root(), "a.zip"), In(Root(), "b.zip"),
                                                          In(Root(), "\xC3\xA9.zip")}));
     EXPECT_TRUE(Files.Problems.empty());

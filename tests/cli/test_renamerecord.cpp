@@ -95,8 +95,9 @@ TEST(RenameRecord, RelativePathsAreTakenFromTheRunsWorkingFolder)
     Record.Renamed[0].Row.SubItems[TFileListRow::FullPath] = "songs/a.zip";
     Record.Renamed[0].NewPath = Absolute;
     ResolveRecordedPaths(Record);
-    EXPECT_EQ(Record.Renamed[0].Row.SubItems[TFileListRow::FullPath],
-              Platform::Utf8FromPath(Platform::PathFromUtf8(Working) / "songs" / "a.zip"));
+    // As paths: Windows takes either separator.
+    EXPECT_EQ(Platform::PathFromUtf8(Record.Renamed[0].Row.SubItems[TFileListRow::FullPath]),
+              Platform::PathFromUtf8(Working) / "songs" / "a.zip");
     EXPECT_EQ(Record.Renamed[0].NewPath, Absolute);
 }
 
