@@ -43,16 +43,21 @@ std::string NoteOf(const TPackageReport& Package)
     return Package.Attempted ? std::string() : Mark;
 }
 
-std::string PackageLines(const TPackageReport& Package)
+void AppendPackageLines(std::string& Text, const TPackageReport& Package)
 {
-    std::string State = StateWord(StateOf(Package));
-    State.resize(StateColumn, ' ');
-    std::string Lines = State + VisibleName(Package.Row.SubItems[TFileListRow::FullPath]) + " -> " +
-                        VisibleName(Package.Row.SubItems[TFileListRow::NewFileName]) + "\n";
+    const std::size_t Start = Text.size();
+    Text += StateWord(StateOf(Package));
+    Text.resize(Start + StateColumn, ' ');
+    Text += VisibleName(Package.Row.SubItems[TFileListRow::FullPath]);
+    Text += " -> ";
+    Text += VisibleName(Package.Row.SubItems[TFileListRow::NewFileName]);
+    Text += '\n';
     const std::string Note = NoteOf(Package);
-    if (!Note.empty())
-        Lines += Indent + Note + "\n";
-    return Lines;
+    if (!Note.empty()) {
+        Text += Indent;
+        Text += Note;
+        Text += '\n';
+    }
 }
 
 std::string CountsLine(const TRunReport& Report)
@@ -76,8 +81,10 @@ std::string CountsLine(const TRunReport& Report)
 std::string HumanReport(const TRunReport& Report, bool Verbose)
 {
     std::string Text;
+    // A line and a half a package, on the whole.
+    Text.reserve(Report.Packages.size() * 160);
     for (const TPackageReport& Package : Report.Packages)
-        Text += PackageLines(Package);
+        AppendPackageLines(Text, Package);
     if (Verbose)
         for (const std::string& Path : Report.OtherFiles)
             Text += "not a song package: " + VisibleName(Path) + "\n";

@@ -45,10 +45,15 @@ void CollectFolder(const std::string& Folder, bool Recursive, TInputFiles& Files
     fs::directory_iterator Listing(Platform::PathFromUtf8(Folder), Error);
     std::vector<TFolderEntry> Entries;
     for (; !Error && Listing != fs::directory_iterator(); Listing.increment(Error)) {
+        // The entry's own type comes with the listing on most file systems;
+        // only a link is looked up, to learn what it leads to.
         std::error_code Ignored;
-        const fs::file_type Type = Listing->symlink_status(Ignored).type();
-        const fs::file_type Target = Type == fs::file_type::symlink ? Listing->status(Ignored).type() : Type;
-        Entries.push_back({Platform::Utf8FromPath(Listing->path().filename()), Type, Target});
+        const bool Link = Listing->is_symlink(Ignored);
+        const fs::file_type Target = Listing->is_directory(Ignored)      ? fs::file_type::directory
+                                     : Listing->is_regular_file(Ignored) ? fs::file_type::regular
+                                                                         : fs::file_type::unknown;
+        Entries.push_back({Platform::Utf8FromPath(Listing->path().filename()), Link ? fs::file_type::symlink : Target,
+                           Target});
     }
     if (Error) {
         AddProblem(Files, Folder, Error);

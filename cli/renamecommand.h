@@ -1,15 +1,11 @@
 #pragma once
 
-#include "util/songinfo.h"
+#include "cli/orderedreading.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Reads one song package; nothing for a file that is no song package.
-using TSongPackageReader = std::function<std::optional<TSongInfo>(const std::string& FileName)>;
 
 // Where the program writes. Each writer returns false when the stream refused
 // the text.

@@ -1,0 +1,30 @@
+#include "cli/packagerenaming.h"
+
+#include "platform/renamebatch.h"
+#include "platform/renamefile.h"
+
+void RenamePackages(std::vector<TPackageReport>& Packages, TFolderSource& Folders, TProgressLine& Progress)
+{
+    std::vector<Platform::TRenameRequest> Requests;
+    Requests.reserve(Packages.size());
+    std::size_t Ready = 0;
+    for (const TPackageReport& Package : Packages) {
+        const TFileListRow& Row = Package.Row;
+        Requests.push_back({Row.Caption, Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName]});
+        Ready += StateBeforeRenaming(Package.Check) == TPackageState::Ready ? 1 : 0;
+    }
+    std::size_t Attempts = 0;
+    Platform::TRenameBatchResult Result =
+        Platform::RenameFiles(Requests, Folders, [&](const std::string& Source, const std::string& Target) {
+            Progress.Show("renaming", ++Attempts, Ready);
+            return Platform::RenameFileNoReplace(Source, Target);
+        });
+    auto NotRenamed = Result.NotRenamed.begin();
+    for (std::size_t Index = 0; Index < Packages.size(); ++Index) {
+        TPackageReport& Package = Packages[Index];
+        Package.Attempted = true;
+        Package.Renamed = Result.Renamed[Index];
+        if (!Package.Renamed && NotRenamed != Result.NotRenamed.end())
+            Package.NotRenamed = std::move(*NotRenamed++);
+    }
+}
