@@ -59,7 +59,8 @@ for Path in "$Program" "$Terminal"; do
 done
 
 # vorsk-rename answers from the package, and its manual page tells of every
-# option it has (help2man made it from the program's own --help).
+# option it has (help2man made it from the program's own --help). dash's echo
+# would turn the page's backslashes into control characters.
 Version=$(dpkg-deb -f "$Deb" Version)
 Said=$(timeout 10 "$Terminal" --version 2>&1) || Fail "vorsk-rename --version failed: $Said"
 [ "$Said" = "vorsk-rename $Version" ] || Fail "vorsk-rename --version says \"$Said\", the package $Version"
@@ -67,7 +68,7 @@ Page=$(gzip -dc "$Manual" 2>&1) || Fail "the manual page does not unpack: $Page"
 for Expected in '^\.TH VORSK-RENAME "1"' '^\.SH NAME' '^vorsk-rename \\- give song packages readable names' \
     '^\.SH SYNOPSIS' '^\.SS "Exit status:"' '^\.SH "JSON OUTPUT"' '^\.SH EXAMPLES' '\\fB\\-\\-apply\\fR' \
     '\\fB\\-\\-revert\\fR' '\\fB\\-\\-json\\fR'; do
-    echo "$Page" | grep -q -- "$Expected" || Fail "the manual page lacks $Expected"
+    printf "%s\n" "$Page" | grep -q -- "$Expected" || Fail "the manual page lacks $Expected"
 done
 
 # The program runs until its window is closed, so a start that went well ends
