@@ -11,9 +11,10 @@ Each repeat runs, by turns, vorsk-bench (--count N --corpus DIR --rounds R),
 which writes the corpus or reuses it and measures the window's intake, and
 vorsk-rename-bench (--corpus DIR --rounds R), which measures in alternating
 rounds the parallel floor (every file of the folder read into memory and
-scanned on as many threads as intake has workers, results taken in order)
-and the real program's dry run over the folder, as a script starts it, with
-its report going to /dev/null, and its peak memory. Whatever else the
+scanned on as many threads as intake has workers, results taken in order),
+the real program's dry run over the folder, as a script starts it, with its
+report going to /dev/null, and its peak memory, and the same run inside the
+benchmark's process, as the floor runs. Whatever else the
 machine does falls on both. Without --corpus the corpus goes into a
 temporary folder that is removed at the end; --cold drops the corpus from
 the page cache before each pass.
@@ -29,6 +30,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+
+# What vorsk-rename-bench measures, in the order printed.
+RENAME_FIGURES = ["parallel_floor_ms", "rename_dry_run_ms", "rename_dry_run_json_ms", "rename_in_process_ms",
+                  "parallel_floor_cpu_ms", "rename_dry_run_cpu_ms", "rename_in_process_cpu_ms",
+                  "rename_in_process_vs_parallel_floor", "rename_vs_parallel_floor"]
 
 
 def figures_of(command):
@@ -75,16 +82,13 @@ def main():
             require(window, ["intake_ms"], "vorsk-bench")
             rename = figures_of([options.rename_bench, "--program", options.rename, "--corpus", corpus,
                                  "--rounds", str(options.rounds)] + cold)
-            require(rename, ["parallel_floor_ms", "rename_dry_run_ms", "rename_dry_run_json_ms",
-                             "rename_vs_parallel_floor", "rename_peak_rss_mb"], "vorsk-rename-bench")
-            for name in ("parallel_floor_ms", "rename_dry_run_ms", "rename_dry_run_json_ms",
-                         "rename_vs_parallel_floor"):
+            require(rename, RENAME_FIGURES + ["rename_peak_rss_mb"], "vorsk-rename-bench")
+            for name in RENAME_FIGURES:
                 series.setdefault(name, []).append(rename[name])
             series.setdefault("intake_ms", []).append(window["intake_ms"])
             series.setdefault("rename_vs_intake", []).append(rename["rename_dry_run_ms"] / window["intake_ms"])
             peak = max(peak, rename["rename_peak_rss_mb"])
-        for name in ("parallel_floor_ms", "intake_ms", "rename_dry_run_ms", "rename_dry_run_json_ms",
-                     "rename_vs_parallel_floor", "rename_vs_intake"):
+        for name in RENAME_FIGURES[:4] + ["intake_ms"] + RENAME_FIGURES[4:] + ["rename_vs_intake"]:
             value = statistics.median(series[name])
             unit = " ms" if name.endswith("_ms") else ""
             print(f"{name} {value:.3f}{unit}" if value < 10 else f"{name} {value:.1f}{unit}")

@@ -8,11 +8,14 @@
 // the program and the window's intake have, the results taken in order, and
 // nothing else. The dry run is the program started as a script starts it,
 // its report going to /dev/null: wall time from start to end of the process,
-// and its peak resident memory. --cold drops the files from the page cache
-// before each pass.
+// and its peak resident memory; and the same run inside this process, which
+// like the floor finds its libraries loaded and its memory mapped, so that
+// the two differ only in what the program does beyond reading. --cold drops
+// the files from the page cache before each pass.
 
 #include "cli/inputfiles.h"
 #include "cli/orderedreading.h"
+#include "cli/renamecommand.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/localtimezone.h"
 
@@ -150,6 +153,22 @@ TProcessRun RunProgram(const std::string& Program, const std::vector<std::string
     return Run;
 }
 
+TTimes InProcess(const std::string& Corpus)
+{
+    rusage Before{};
+    ::getrusage(RUSAGE_SELF, &Before);
+    const auto Start = TClock::now();
+    std::size_t Written = 0;
+    const TCommandStreams Streams{[&Written](std::string_view Text) { Written += Text.size(); return true; },
+                                  [](std::string_view) { return true; }};
+    RunRenameCommand({Corpus}, &Platform::ReadSongPackageInMemory, Streams);
+    TTimes Times{MillisecondsSince(Start), 0};
+    rusage After{};
+    ::getrusage(RUSAGE_SELF, &After);
+    Times.ProcessorMilliseconds = ProcessorMilliseconds(After) - ProcessorMilliseconds(Before);
+    return Written > 0 ? Times : TTimes{};
+}
+
 void Print(const char* Name, double Value, const char* Unit)
 {
     char Text[64];
@@ -178,7 +197,8 @@ int main(int Count, char** Arguments)
         return 1;
     }
 
-    std::vector<double> Floors, Tables, Documents, Ratios, FloorProcessor, TableProcessor;
+    std::vector<double> Floors, Tables, Documents, Ratios, FloorProcessor, TableProcessor, Inside, InsideProcessor,
+        InsideRatios;
     double Peak = 0;
     std::size_t Packages = 0;
     // The first pass of each pays for loading what the others find loaded.
@@ -188,13 +208,21 @@ int main(int Count, char** Arguments)
         // Which comes first alternates, so that a drift of the machine falls on both.
         TTimes Floor;
         TProcessRun Table;
-        for (int Step = 0; Step < 2; ++Step) {
+        TTimes Run;
+        for (int Step = 0; Step < 3; ++Step) {
             if (Options.Cold)
                 Evict(Paths);
-            if ((Step == 0) == (Round % 2 == 0))
+            switch ((Step + Round) % 3) {
+            case 0:
                 Floor = ParallelFloor(Paths, Packages);
-            else
+                break;
+            case 1:
                 Table = RunProgram(Options.Program, {Options.Corpus});
+                break;
+            default:
+                Run = InProcess(Options.Corpus);
+                break;
+            }
         }
         if (Options.Cold)
             Evict(Paths);
@@ -210,15 +238,21 @@ int main(int Count, char** Arguments)
         Ratios.push_back(Table.Milliseconds / Floor.Milliseconds);
         FloorProcessor.push_back(Floor.ProcessorMilliseconds);
         TableProcessor.push_back(Table.ProcessorMilliseconds);
+        Inside.push_back(Run.Milliseconds);
+        InsideProcessor.push_back(Run.ProcessorMilliseconds);
+        InsideRatios.push_back(Run.Milliseconds / Floor.Milliseconds);
         Peak = std::max({Peak, Table.PeakMegabytes, Document.PeakMegabytes});
     }
     Print("packages", static_cast<double>(Packages), "");
     Print("parallel_floor_ms", Median(Floors), " ms");
     Print("rename_dry_run_ms", Median(Tables), " ms");
     Print("rename_dry_run_json_ms", Median(Documents), " ms");
+    Print("rename_in_process_ms", Median(Inside), " ms");
     Print("parallel_floor_cpu_ms", Median(FloorProcessor), " ms");
     Print("rename_dry_run_cpu_ms", Median(TableProcessor), " ms");
+    Print("rename_in_process_cpu_ms", Median(InsideProcessor), " ms");
     Print("rename_peak_rss_mb", Peak, " MB");
+    Print("rename_in_process_vs_parallel_floor", Median(InsideRatios), "");
     Print("rename_vs_parallel_floor", Median(Ratios), "");
     return 0;
 }
