@@ -58,7 +58,7 @@ void ReadPackages(const std::vector<TInputFile>& Files, const TSongPackageReader
             if (Rows.size() > Marked)
                 Marks.Append(Rows, static_cast<int>(Marked));
             Marked = Rows.size();
-            Progress.Show("reading packages", Taken, Total);
+            Progress.Show("reading files", Taken, Total);
         });
     OthersUpTo(Files.size());
 }
