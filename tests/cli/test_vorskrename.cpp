@@ -223,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VorskRename, JsonGivesEveryPackageWithItsFieldsAndStatus)
 {
-    Make({Package("a.zip", "Night Drive", "Some Artist", NightDriveLevels), Package("b.zip", "Night Drive", "Some Artist", NightDriveLevels),
+    Make({Package("a.zip", "Night Drive", "Some Artist", NightDriveLevels),
+          {"b.zip", TestInfoDat("Night Drive", "Some Artist", "Another Mapper", NightDriveLevels)},
           PlainFile("notes.txt", "plain"), Package("caf\xE9.zip", "Caf\xE9", "Artist")});
 
     const TProgramRun Run = this->Run({"--json", "--verbose", "."});
@@ -255,7 +256,7 @@ TEST_F(VorskRename, JsonGivesEveryPackageWithItsFieldsAndStatus)
       "file_name": "b.zip",
       "song_name": "Night Drive",
       "song_author": "Some Artist",
-      "level_author": "Mapper",
+      "level_author": "Another Mapper",
       "levels": "Easy,Expert",
       "new_file_name": "Some Artist - Night Drive (Easy,Expert).zip",
       "new_path": "./Some Artist - Night Drive (Easy,Expert).zip",
