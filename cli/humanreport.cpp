@@ -43,14 +43,14 @@ std::string NoteOf(const TPackageReport& Package)
     return Package.Attempted ? std::string() : Mark;
 }
 
-void AppendPackageLines(std::string& Text, const TPackageReport& Package)
+void AppendPackageLines(std::string& Text, const TFileListRow& Row, const TPackageReport& Package)
 {
     const std::size_t Start = Text.size();
     Text += StateWord(StateOf(Package));
     Text.resize(Start + StateColumn, ' ');
-    Text += VisibleName(Package.Row.SubItems[TFileListRow::FullPath]);
+    Text += VisibleName(Row.SubItems[TFileListRow::FullPath]);
     Text += " -> ";
-    Text += VisibleName(Package.Row.SubItems[TFileListRow::NewFileName]);
+    Text += VisibleName(Row.SubItems[TFileListRow::NewFileName]);
     Text += '\n';
     const std::string Note = NoteOf(Package);
     if (!Note.empty()) {
@@ -83,8 +83,8 @@ std::string HumanReport(const TRunReport& Report, bool Verbose)
     std::string Text;
     // A line and a half a package, on the whole.
     Text.reserve(Report.Packages.size() * 160);
-    for (const TPackageReport& Package : Report.Packages)
-        AppendPackageLines(Text, Package);
+    for (std::size_t Index = 0; Index < Report.Packages.size(); ++Index)
+        AppendPackageLines(Text, Report.Rows[Index], Report.Packages[Index]);
     if (Verbose)
         for (const std::string& Path : Report.OtherFiles)
             Text += "not a song package: " + VisibleName(Path) + "\n";

@@ -41,9 +41,8 @@ void WriteCount(TWriter& Writer, std::string_view Key, int Count)
     Writer.Int(Count);
 }
 
-void WritePackage(TWriter& Writer, const TPackageReport& Package)
+void WritePackage(TWriter& Writer, const TFileListRow& Row, const TPackageReport& Package)
 {
-    const TFileListRow& Row = Package.Row;
     const std::string& Path = Row.SubItems[TFileListRow::FullPath];
     const std::string& NewFileName = Row.SubItems[TFileListRow::NewFileName];
     Writer.StartObject();
@@ -96,8 +95,8 @@ std::string JsonReport(const TRunReport& Report, bool Verbose)
 
     WriteKey(Writer, JsonKeys::Packages);
     Writer.StartArray();
-    for (const TPackageReport& Package : Report.Packages)
-        WritePackage(Writer, Package);
+    for (std::size_t Index = 0; Index < Report.Packages.size(); ++Index)
+        WritePackage(Writer, Report.Rows[Index], Report.Packages[Index]);
     Writer.EndArray();
 
     if (Verbose) {

@@ -3,15 +3,16 @@
 #include "platform/renamebatch.h"
 #include "platform/renamefile.h"
 
-void RenamePackages(std::vector<TPackageReport>& Packages, TFolderSource& Folders, TProgressLine& Progress)
+void RenamePackages(const std::vector<TFileListRow>& Rows, std::vector<TPackageReport>& Packages,
+                    TFolderSource& Folders, TProgressLine& Progress)
 {
     std::vector<Platform::TRenameRequest> Requests;
-    Requests.reserve(Packages.size());
+    Requests.reserve(Rows.size());
     std::size_t Ready = 0;
-    for (const TPackageReport& Package : Packages) {
-        const TFileListRow& Row = Package.Row;
+    for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
+        const TFileListRow& Row = Rows[Index];
         Requests.push_back({Row.Caption, Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName]});
-        Ready += StateBeforeRenaming(Package.Check) == TPackageState::Ready ? 1 : 0;
+        Ready += StateBeforeRenaming(Packages[Index].Check) == TPackageState::Ready ? 1 : 0;
     }
     std::size_t Attempts = 0;
     Platform::TRenameBatchResult Result =

@@ -8,4 +8,5 @@
 
 // Renames every package as the window renames its ticked rows, in order,
 // through the same batch, and notes on each what became of it.
-void RenamePackages(std::vector<TPackageReport>& Packages, TFolderSource& Folders, TProgressLine& Progress);
+void RenamePackages(const std::vector<TFileListRow>& Rows, std::vector<TPackageReport>& Packages,
+                    TFolderSource& Folders, TProgressLine& Progress);

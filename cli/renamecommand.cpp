@@ -65,31 +65,27 @@ int Run(const TRenameOptions& Options, const TSongPackageReader& Reader, const T
 
     Platform::TSystemFolderSource Folders;
     TRenameMarks Marks(Folders);
-    std::vector<TFileListRow> Rows;
     if (Options.RevertRecord) {
         Report.Kind = TRunKind::Revert;
         TRenameRecord Record = LoadRecord(*Options.RevertRecord);
         if (Record.WorkingFolder != Report.WorkingFolder)
             ResolveRecordedPaths(Record);
-        Rows = RevertRows(Record);
-        Marks.Append(Rows, 0);
+        Report.Rows = RevertRows(Record);
+        Marks.Append(Report.Rows, 0);
     } else {
         Report.Kind = Options.Apply ? TRunKind::Apply : TRunKind::DryRun;
         TInputFiles Input = CollectInputFiles(Options.Paths, Options.Recursive);
         for (const TPathProblem& Problem : Input.Problems)
             Streams.Errors(std::string(ProgramName) + ": " + VisibleName(Problem.Path) + ": " + Problem.Reason + "\n");
         Report.PathProblems = std::move(Input.Problems);
-        ReadPackages(Input.Files, Reader, Progress, Rows, Marks, Report.OtherFiles);
+        ReadPackages(Input.Files, Reader, Progress, Report.Rows, Marks, Report.OtherFiles);
     }
 
-    Report.Packages.reserve(Rows.size());
-    for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
-        TPackageReport& Package = Report.Packages.emplace_back();
-        Package.Row = std::move(Rows[Index]);
-        Package.Check = Marks.Mark(static_cast<int>(Index));
-    }
+    Report.Packages.resize(Report.Rows.size());
+    for (std::size_t Index = 0; Index < Report.Rows.size(); ++Index)
+        Report.Packages[Index].Check = Marks.Mark(static_cast<int>(Index));
     if (Report.Kind != TRunKind::DryRun)
-        RenamePackages(Report.Packages, Folders, Progress);
+        RenamePackages(Report.Rows, Report.Packages, Folders, Progress);
 
     Progress.Clear();
     const std::string Text = Options.Json ? JsonReport(Report, Options.Verbose) : HumanReport(Report, Options.Verbose);

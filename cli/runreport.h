@@ -16,10 +16,9 @@ enum class TRunKind {
     Revert, // the files a recorded run renamed get their names back
 };
 
-// One package of a run: the row the window would show for it, the mark the
-// row would carry before Rename (every row ticked), and what renaming did.
+// What became of one package of a run: the mark its row would carry in the
+// window before Rename (every row ticked), and what renaming did.
 struct TPackageReport {
-    TFileListRow Row;
     TRenameCheck Check;
     bool Attempted = false; // the run renamed, so Renamed or NotRenamed tells
     bool Renamed = false;
@@ -30,7 +29,10 @@ struct TRunReport {
     TRunKind Kind = TRunKind::DryRun;
     std::string Version;
     std::string WorkingFolder;
-    std::vector<TPackageReport> Packages;   // in the order given
+    // The packages in the order given: the rows the window would show for
+    // them, and beside each row what became of it.
+    std::vector<TFileListRow> Rows;
+    std::vector<TPackageReport> Packages;
     std::vector<std::string> OtherFiles;    // the files that are no song packages, in the order given
     std::vector<TPathProblem> PathProblems; // PATHs that gave no files
 };

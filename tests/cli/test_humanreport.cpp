@@ -4,11 +4,14 @@
 
 namespace {
 
-TPackageReport Package(const std::string& Path, const std::string& NewFileName, TRenameProblem Problem)
+// Adds a package to the report.
+TPackageReport& Add(TRunReport& Report, const std::string& Path, const std::string& NewFileName,
+                    TRenameProblem Problem)
 {
-    TPackageReport Package;
-    Package.Row.SubItems[TFileListRow::FullPath] = Path;
-    Package.Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+    TFileListRow& Row = Report.Rows.emplace_back();
+    Row.SubItems[TFileListRow::FullPath] = Path;
+    Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+    TPackageReport& Package = Report.Packages.emplace_back();
     Package.Check.Problem = Problem;
     return Package;
 }
@@ -19,7 +22,7 @@ TPackageReport Package(const std::string& Path, const std::string& NewFileName, 
 TEST(HumanReport, ShowsControlCharactersAsTheirPictures)
 {
     TRunReport Report;
-    Report.Packages = {Package("songs/a\nb.zip", "Band\x1B[2J - Song\r.zip", TRenameProblem::None)};
+    Add(Report, "songs/a\nb.zip", "Band\x1B[2J - Song\r.zip", TRenameProblem::None);
     Report.OtherFiles = {"songs/read\tme.txt"};
     EXPECT_EQ(HumanReport(Report, true),
               "ready       songs/a\xE2\x90\x8A" "b.zip -> Band\xE2\x90\x9B[2J - Song\xE2\x90\x8D.zip\n"
@@ -33,13 +36,12 @@ TEST(HumanReport, CountsWhatTheRunDid)
 {
     TRunReport Report;
     Report.Kind = TRunKind::Apply;
-    TPackageReport Renamed = Package("a.zip", "A - B.zip", TRenameProblem::None);
+    TPackageReport& Renamed = Add(Report, "a.zip", "A - B.zip", TRenameProblem::None);
     Renamed.Attempted = true;
     Renamed.Renamed = true;
-    TPackageReport Unchanged = Package("A - C.zip", "A - C.zip", TRenameProblem::NameUnchanged);
+    TPackageReport& Unchanged = Add(Report, "A - C.zip", "A - C.zip", TRenameProblem::NameUnchanged);
     Unchanged.Attempted = true;
     Unchanged.NotRenamed = TNotRenamed{"A - C.zip", "A - C.zip", TNotRenamedReason::NameUnchanged, {}};
-    Report.Packages = {Renamed, Unchanged};
     Report.OtherFiles = {"x.txt", "y.txt"};
     Report.PathProblems = {{"gone", "No such file or directory"}};
     EXPECT_EQ(HumanReport(Report, false),

@@ -9,19 +9,19 @@
 
 namespace {
 
-TPackageReport Package(const std::string& Path, const std::string& NewFileName, bool Renamed)
+void Add(TRunReport& Report, const std::string& Path, const std::string& NewFileName, bool Renamed)
 {
-    TPackageReport Package;
-    Package.Row.Caption = Path.substr(Path.find_last_of('/') + 1);
-    Package.Row.SubItems[TFileListRow::FullPath] = Path;
-    Package.Row.SubItems[TFileListRow::NewFileName] = NewFileName;
-    Package.Row.SubItems[TFileListRow::SongName] = "Caf\xE9 Song";
-    Package.Row.SubItems[TFileListRow::SongAuthor] = "Line\r\nBreak";
+    TFileListRow& Row = Report.Rows.emplace_back();
+    Row.Caption = Path.substr(Path.find_last_of('/') + 1);
+    Row.SubItems[TFileListRow::FullPath] = Path;
+    Row.SubItems[TFileListRow::NewFileName] = NewFileName;
+    Row.SubItems[TFileListRow::SongName] = "Caf\xE9 Song";
+    Row.SubItems[TFileListRow::SongAuthor] = "Line\r\nBreak";
+    TPackageReport& Package = Report.Packages.emplace_back();
     Package.Attempted = true;
     Package.Renamed = Renamed;
     if (!Renamed)
-        Package.NotRenamed = TNotRenamed{Package.Row.Caption, NewFileName, TNotRenamedReason::TargetExists, {}};
-    return Package;
+        Package.NotRenamed = TNotRenamed{Row.Caption, NewFileName, TNotRenamedReason::TargetExists, {}};
 }
 
 TRunReport AppliedRun()
@@ -30,9 +30,9 @@ TRunReport AppliedRun()
     Report.Kind = TRunKind::Apply;
     Report.Version = "1.2.3.4";
     Report.WorkingFolder = "/home/m\xFCller";
-    Report.Packages = {Package("/songs/caf\xE9.zip", "Artist - Caf\xE9.zip", true),
-                       Package("/songs/b.zip", "Artist - Title.zip", false),
-                       Package("songs/\xE6\x9B\xB2.zip", "Artist - \xE6\x9B\xB2.zip", true)};
+    Add(Report, "/songs/caf\xE9.zip", "Artist - Caf\xE9.zip", true);
+    Add(Report, "/songs/b.zip", "Artist - Title.zip", false);
+    Add(Report, "songs/\xE6\x9B\xB2.zip", "Artist - \xE6\x9B\xB2.zip", true);
     return Report;
 }
 
