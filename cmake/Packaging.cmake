@@ -1,7 +1,8 @@
 # Installs the program and, on Linux, what the desktop needs to list it (the
 # desktop entry, the theme icons and the AppStream metainfo) under the
-# GNUInstallDirs paths, and lets `cpack -G DEB` build a .deb of it.
-# Needs cmake/VersionDetails.cmake and the VorskRenamer target first.
+# GNUInstallDirs paths, and lets `cpack -G DEB` build a .deb of it. The .deb
+# also carries vorsk-rename and its manual page, which cli/CMakeLists.txt
+# installs. Needs cmake/VersionDetails.cmake and the VorskRenamer target first.
 include(GNUInstallDirs)
 
 install(TARGETS VorskRenamer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -42,7 +43,11 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 VorskRenamer reads the info.dat inside each song package dropped onto its
 window and proposes a name made of the song author, the song name and the
 difficulty levels. The values can be corrected before the checked files
-are renamed, each in its own folder and never over an existing file.]])
+are renamed, each in its own folder and never over an existing file.
+
+vorsk-rename does the same from a terminal, for scripts and machines without
+a desktop: it proposes the names, renames with --apply, writes a JSON record
+with --json, and undoes a recorded run with --revert.]])
 set(CPACK_PACKAGE_HOMEPAGE_URL "${VORSK_HOMEPAGE}")
 if(NOT CPACK_PACKAGE_CONTACT)
   set(CPACK_PACKAGE_CONTACT "Vorsk contributors")

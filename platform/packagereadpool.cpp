@@ -43,6 +43,8 @@ struct TPackageReadPool::TShared {
     std::condition_variable WorkToDo;
     // Signalled when a read ends and when a thread ends.
     mutable std::condition_variable Idle;
+    // Signalled when the next result in order becomes ready.
+    mutable std::condition_variable HeadReady;
     // Results by path number modulo ReadAhead; ReadAhead slots are enough,
     // since no package is begun until the one ReadAhead before it is taken.
     std::vector<TSlot> Slots;
@@ -92,6 +94,8 @@ void TPackageReadPool::TShared::Work(int Worker)
             TSlot& Slot = Slots[Index % Slots.size()];
             Slot.Read = std::move(Read);
             Slot.Ready = true;
+            if (Index == NextToTake)
+                HeadReady.notify_all();
         }
         if (Reading == 0)
             Idle.notify_all();
@@ -175,6 +179,12 @@ bool TPackageReadPool::Busy() const
 {
     const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
     return Shared_->Reading > 0;
+}
+
+bool TPackageReadPool::WaitForReady(std::chrono::milliseconds MaxWait) const
+{
+    std::unique_lock<std::mutex> Lock(Shared_->Mutex);
+    return Shared_->HeadReady.wait_for(Lock, MaxWait, [this] { return Shared_->NextReady(); });
 }
 
 void TPackageReadPool::WaitUntilIdle() const

@@ -61,6 +61,9 @@ public:
     // one not taken yet: at most MaxCount of them.
     std::vector<TPackageRead> TakeReady(std::size_t MaxCount);
     bool HasReady() const;
+    // For a taker that has nothing else to do (a program without a window):
+    // waits until a result is ready, at most MaxWait; whether one is.
+    bool WaitForReady(std::chrono::milliseconds MaxWait) const;
 
     // No package is begun after this, and the packages under way are read to
     // their end and dropped; the results ready now can still be taken.

@@ -111,6 +111,7 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
 {
     Folders.Forget();
     TRenameBatchResult Result;
+    Result.Renamed.reserve(Requests.size());
     for (const TRenameRequest& Request : Requests) {
         struct TFileOver {
             const TRenameCourse& Course;
@@ -120,6 +121,7 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
                     Course.FileDone();
             }
         } Over{Course};
+        Result.Renamed.push_back(false);
         TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::Refused, {}};
         if (Course.Stop.stop_requested()) {
             NotRenamed.Reason = TNotRenamedReason::Canceled;
@@ -138,6 +140,7 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
         const TRenameOutcome Outcome = Rename(Request.FullPath, TargetPath(Request.FullPath, Request.NewFileName));
         if (Outcome.Succeeded()) {
             ++Result.RenameCounter;
+            Result.Renamed.back() = true;
             NoteRenamed(Request, Folders);
             continue;
         }

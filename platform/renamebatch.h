@@ -27,6 +27,7 @@ struct TRenameRequest {
 struct TRenameBatchResult {
     std::int32_t RenameCounter = 0;
     std::vector<TNotRenamed> NotRenamed; // in the order of the requests
+    std::vector<bool> Renamed;           // one for each request, in their order
 };
 
 using TRenameFunction = std::function<TRenameOutcome(const std::string& Source, const std::string& Target)>;

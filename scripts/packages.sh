@@ -2,8 +2,11 @@
 # packages each job needs are listed, the one helper that installs those not
 # installed yet, and how a job that cannot run ends.
 
-# Building the program and its Linux tests.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev)
+# Building the programs and their Linux tests: rapidjson-dev and libcli11-dev
+# are header-only (JSON, the command line's arguments), help2man makes
+# vorsk-rename's manual page.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev
+                rapidjson-dev libcli11-dev help2man)
 # Everything the Linux suite runs beside the build: the real window under
 # Xvfb read through the accessibility bus, the desktop files and the .deb,
 # the resource compiler the version-resource tests compare with, the FUSE
@@ -13,12 +16,15 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtes
 test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin
                xclip imagemagick desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
                fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools e2fsprogs mount)
-# The Windows lane: the cross compiler and GoogleTest's sources for it, and wine.
-windows_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine)
+# The Windows lane: the cross compiler and GoogleTest's sources for it, wine,
+# and the header-only libraries, which serve every target alike.
+windows_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
+                  rapidjson-dev libcli11-dev)
 # The sanitizer lane builds what the Linux suite builds.
 sanitizer_packages=("${build_packages[@]}")
-# The fuzz targets need clang and its fuzzer runtime.
-fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev pkg-config libzip-dev python3)
+# The fuzz targets need clang and its fuzzer runtime; configuring finds
+# RapidJSON as every build does (the fuzz preset leaves vorsk-rename out).
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev pkg-config libzip-dev python3 rapidjson-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

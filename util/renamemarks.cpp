@@ -140,7 +140,10 @@ void TRenameMarks::Regroup()
 std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int First)
 {
     std::vector<std::uint64_t> Changed;
-    Entries_.reserve(Rows.size());
+    // Grown as push_back grows it: reserving the exact size on every append
+    // of a few rows would copy every entry each time.
+    if (Rows.size() > Entries_.capacity())
+        Entries_.reserve(std::max(Rows.size(), 2 * Entries_.capacity()));
     for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
         Entries_.push_back(MakeEntry(Rows[Row], NextOrder_++));
         Join(Entries_.size() - 1, Changed);

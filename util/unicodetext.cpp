@@ -46,30 +46,44 @@ std::string Utf8FromUtf16(std::u16string_view Text)
     return Result;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at Text[Index], or 0.
-std::size_t SequenceLength(std::string_view Text, std::size_t Index)
+TUtf8Sequence Utf8SequenceAt(std::string_view Text, std::size_t Index)
 {
     const auto Lead = static_cast<unsigned char>(Text[Index]);
-    const std::size_t Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3
-                             : (Lead & 0xF8) == 0xF0                  ? 4
-                                                                      : 0;
-    if (Length == 0 || Text.size() - Index < Length)
-        return 0;
-    for (std::size_t Next = 1; Next < Length; ++Next)
-        if ((static_cast<unsigned char>(Text[Index + Next]) & 0xC0) != 0x80)
-            return 0;
-    return Length;
+    if (Lead < 0x80)
+        return {Lead, 1};
+    std::size_t Length = 0;
+    char32_t CodePoint = 0;
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+        Length = 2;
+        CodePoint = Lead & 0x1F;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+        Length = 3;
+        CodePoint = Lead & 0x0F;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+        Length = 4;
+        CodePoint = Lead & 0x07;
+    } else {
+        return {};
+    }
+    if (Text.size() - Index < Length)
+        return {};
+    for (std::size_t Next = 1; Next < Length; ++Next) {
+        const auto Byte = static_cast<unsigned char>(Text[Index + Next]);
+        if ((Byte & 0xC0) != 0x80)
+            return {};
+        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
+    }
+    const char32_t Shortest = Length == 2 ? 0x80 : Length == 3 ? 0x800 : 0x10000;
+    if (CodePoint < Shortest || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF) || CodePoint > 0x10FFFF)
+        return {};
+    return {CodePoint, Length};
 }
-
-} // namespace
 
 std::size_t Utf16Length(std::string_view Utf8Text)
 {
     std::size_t Units = 0;
     for (std::size_t Index = 0; Index < Utf8Text.size();) {
-        const std::size_t Length = SequenceLength(Utf8Text, Index);
+        const std::size_t Length = Utf8SequenceAt(Utf8Text, Index).Length;
         Units += Length == 4 ? 2 : 1;
         Index += Length == 0 ? 1 : Length;
     }
@@ -80,7 +94,7 @@ std::size_t Utf8PrefixLength(std::string_view Text, std::size_t MaxBytes)
 {
     std::size_t End = 0;
     while (End < Text.size()) {
-        const std::size_t Length = std::max<std::size_t>(SequenceLength(Text, End), 1);
+        const std::size_t Length = std::max<std::size_t>(Utf8SequenceAt(Text, End).Length, 1);
         if (End + Length > MaxBytes)
             break;
         End += Length;

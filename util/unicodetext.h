@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,14 @@ std::size_t Utf16Length(std::string_view Utf8Text);
 // The length of the longest start of Text that ends on a code point's
 // boundary and takes at most MaxBytes bytes.
 std::size_t Utf8PrefixLength(std::string_view Text, std::size_t MaxBytes);
+
+// One well-formed UTF-8 sequence: its code point and its length in bytes.
+struct TUtf8Sequence {
+    char32_t CodePoint = 0;
+    std::size_t Length = 0; // 0: no well-formed sequence begins there
+};
+
+// The sequence that begins at Text[Index]. Overlong forms, surrogates, code
+// points beyond U+10FFFF, stray continuation bytes and sequences cut short
+// are none.
+TUtf8Sequence Utf8SequenceAt(std::string_view Text, std::size_t Index);

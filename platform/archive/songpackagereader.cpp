@@ -56,6 +56,14 @@ std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratc
     return TSongPackage{ScanSongInfo(LoadAndRemove(ScratchFile)), Member.Identity};
 }
 
+std::optional<TSongPackage> ReadSongPackageInMemory(const std::string& FileName)
+{
+    const TMemberRead Member = ReadTopLevelMember(FileName, InfoFileName, MaxInfoFileBytes);
+    if (Member.Status != TMemberReadStatus::Read)
+        return std::nullopt;
+    return TSongPackage{ScanSongInfo(Member.Data), Member.Identity};
+}
+
 std::string WorkerScratchFileName(int Worker)
 {
     return "info-" + std::to_string(Worker + 1) + ".dat";

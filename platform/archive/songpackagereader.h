@@ -28,6 +28,11 @@ inline constexpr const char* InfoFileName = "info.dat";
 std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
                                             std::string_view ScratchFileName = InfoFileName);
 
+// Reads one song package straight into memory, with the same rules and the
+// same bound as ReadSongPackage but no scratch file: the values are the same.
+// Returns nothing when the file is no readable song package.
+std::optional<TSongPackage> ReadSongPackageInMemory(const std::string& FileName);
+
 // The scratch file name of the reading thread numbered Worker, from 0.
 std::string WorkerScratchFileName(int Worker);
 

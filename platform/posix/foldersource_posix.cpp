@@ -38,32 +38,10 @@ locale_t Utf8Locale()
 // one of the Basic Multilingual Plane, or 0 with Length 1 for anything else.
 char32_t BasicCodePointAt(std::string_view Text, std::size_t Index, std::size_t& Length)
 {
-    Length = 1;
-    const auto Lead = static_cast<unsigned char>(Text[Index]);
-    std::size_t Size = 0;
-    char32_t CodePoint = 0;
-    if ((Lead & 0xE0) == 0xC0) {
-        Size = 2;
-        CodePoint = Lead & 0x1F;
-    } else if ((Lead & 0xF0) == 0xE0) {
-        Size = 3;
-        CodePoint = Lead & 0x0F;
-    } else {
-        return 0;
-    }
-    if (Text.size() - Index < Size)
-        return 0;
-    for (std::size_t Next = 1; Next < Size; ++Next) {
-        const auto Byte = static_cast<unsigned char>(Text[Index + Next]);
-        if ((Byte & 0xC0) != 0x80)
-            return 0;
-        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
-    }
-    const bool Shortest = Size == 2 ? CodePoint >= 0x80 : CodePoint >= 0x800;
-    if (!Shortest || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
-        return 0;
-    Length = Size;
-    return CodePoint;
+    const TUtf8Sequence Sequence = Utf8SequenceAt(Text, Index);
+    const bool Basic = Sequence.Length == 2 || Sequence.Length == 3;
+    Length = Basic ? Sequence.Length : 1;
+    return Basic ? Sequence.CodePoint : 0;
 }
 
 std::string ReadText(const std::string& Path)

@@ -44,6 +44,13 @@ std::optional<TSongInfo> ReadValues(const std::string& FileName, Platform::TScra
     return std::move(Package->Info);
 }
 
+std::optional<TSongInfo> InfoOf(std::optional<Platform::TSongPackage> Package)
+{
+    if (!Package)
+        return std::nullopt;
+    return std::move(Package->Info);
+}
+
 const TSongInfo NightDrive{"Night Drive", "Some Artist", "Mapper", "Easy,Expert"};
 
 const std::u16string WorkedExample =
@@ -148,10 +155,13 @@ class SongPackageContent : public SongPackageFolder, public testing::TestWithPar
 TEST_P(SongPackageContent, GivesTheRowAndLeavesNoScratchFile)
 {
     const TContentCase& Case = GetParam();
-    const std::optional<TSongInfo> Row = ReadValues(Package({{Case.MemberName, Case.InfoDat}}), Scratch);
+    const std::string Path = Package({{Case.MemberName, Case.InfoDat}});
+    const std::optional<TSongInfo> Row = ReadValues(Path, Scratch);
     ASSERT_TRUE(Row.has_value());
     EXPECT_EQ(*Row, Case.Expected);
     EXPECT_TRUE(ScratchFiles().empty());
+    // Read straight into memory, the package gives the same row.
+    EXPECT_EQ(InfoOf(Platform::ReadSongPackageInMemory(Path)), Row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,8 +373,10 @@ TEST_P(OddDroppedPath, IsReadOrSkippedQuietly)
             VORSK_CANNOT_RUN("cannot give up reading any file");
         }
         EXPECT_NO_THROW(Row = ReadValues(Path, Scratch));
+        EXPECT_EQ(InfoOf(Platform::ReadSongPackageInMemory(Path)), Case.Expected);
     } else {
         EXPECT_NO_THROW(Row = ReadValues(Path, Scratch));
+        EXPECT_EQ(InfoOf(Platform::ReadSongPackageInMemory(Path)), Case.Expected);
     }
     Unlock(Folder.Path());
 

@@ -11,11 +11,14 @@ layers below it:
     platform   files, renames, archives, version data: util
     ui         the window: platform, util, and Qt
     app        start-up: ui, platform, util
+    cli        vorsk-rename, the program for a terminal: platform, util
 
 Tests, the benchmark and the fuzz targets may include every layer. Only ui
-and app include Qt; only platform/archive includes libzip. The libraries
-follow the same order: a layer's CMakeLists.txt links no library of a layer
-above it, so that no call reaches upwards where no include shows it.
+and app include Qt; only platform/archive includes libzip. In cli only
+main.cpp reaches the archive reader and hands it to the rest, which thus
+builds where libzip does not. The libraries follow the same order: a
+layer's CMakeLists.txt links no library of a layer above it, so that no
+call reaches upwards where no include shows it.
 """
 
 import os
@@ -27,6 +30,7 @@ LAYERS = {
     "platform": {"platform", "util"},
     "ui": {"ui", "platform", "util"},
     "app": {"app", "ui", "platform", "util"},
+    "cli": {"cli", "platform", "util"},
 }
 OPEN_TO_ALL = ("tests", "bench", "fuzz")
 SOURCE_ENDINGS = (".h", ".cpp", ".in")
@@ -56,8 +60,10 @@ def faults_in(root, relative_path):
                 reached = layer_of(header)
                 if allowed is not None and reached not in allowed:
                     yield f"{where}: the {layer} layer may not include the {reached} layer"
+                if layer == "cli" and header.startswith("platform/archive/") and relative_path != "cli/main.cpp":
+                    yield f"{where}: only cli/main.cpp reaches the archive reader"
             else:
-                if header.startswith("Q") and layer in ("util", "platform"):
+                if header.startswith("Q") and layer in ("util", "platform", "cli"):
                     yield f"{where}: Qt belongs to the window"
                 if header == "zip.h" and layer in LAYERS and not relative_path.startswith("platform/archive/"):
                     yield f"{where}: libzip belongs to platform/archive"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the .deb, checks that it depends on the packages of the libraries the
-# program links, and starts the program unpacked from it.
+# programs link, starts the window unpacked from it, and runs vorsk-rename
+# from it and reads its manual page.
 # Usage: check_deb.sh CPACK CPACK_CONFIG WORK_PARENT APP_ID
 set -eu
 
@@ -9,7 +10,7 @@ Config=$2
 AppId=$4
 
 . "$(dirname "$0")/requiretools.sh"
-require_tools dpkg-deb dpkg-shlibdeps file timeout
+require_tools dpkg-deb dpkg-shlibdeps file timeout gzip
 
 mkdir -p "$3"
 Work=$(mktemp -d "$3/deb.XXXXXX")
@@ -43,15 +44,32 @@ done
 Root=$Work/root
 dpkg-deb -x "$Deb" "$Root"
 Program=$Root/usr/bin/VorskRenamer
-for Path in "$Program" "$Root/usr/share/applications/$AppId.desktop" \
+Terminal=$Root/usr/bin/vorsk-rename
+Manual=$Root/usr/share/man/man1/vorsk-rename.1.gz
+for Path in "$Program" "$Terminal" "$Manual" "$Root/usr/share/applications/$AppId.desktop" \
     "$Root/usr/share/metainfo/$AppId.metainfo.xml" \
     "$Root/usr/share/icons/hicolor/128x128/apps/$AppId.png"; do
     [ -f "$Path" ] || Fail "the package lacks ${Path#"$Root"}"
 done
-case $(file -b "$Program") in
-*", stripped"*) ;;
-*) Fail "the packaged program still carries its symbols" ;;
-esac
+for Path in "$Program" "$Terminal"; do
+    case $(file -b "$Path") in
+    *", stripped"*) ;;
+    *) Fail "the packaged ${Path#"$Root"} still carries its symbols" ;;
+    esac
+done
+
+# vorsk-rename answers from the package, and its manual page tells of every
+# option it has (help2man made it from the program's own --help). dash's echo
+# would turn the page's backslashes into control characters.
+Version=$(dpkg-deb -f "$Deb" Version)
+Said=$(timeout 10 "$Terminal" --version 2>&1) || Fail "vorsk-rename --version failed: $Said"
+[ "$Said" = "vorsk-rename $Version" ] || Fail "vorsk-rename --version says \"$Said\", the package $Version"
+Page=$(gzip -dc "$Manual" 2>&1) || Fail "the manual page does not unpack: $Page"
+for Expected in '^\.TH VORSK-RENAME "1"' '^\.SH NAME' '^vorsk-rename \\- give song packages readable names' \
+    '^\.SH SYNOPSIS' '^\.SS "Exit status:"' '^\.SH "JSON OUTPUT"' '^\.SH EXAMPLES' '\\fB\\-\\-apply\\fR' \
+    '\\fB\\-\\-revert\\fR' '\\fB\\-\\-json\\fR'; do
+    printf "%s\n" "$Page" | grep -q -- "$Expected" || Fail "the manual page lacks $Expected"
+done
 
 # The program runs until its window is closed, so a start that went well ends
 # in the kill by timeout (124). Everything it might write stays in Work.

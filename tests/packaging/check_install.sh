@@ -59,6 +59,11 @@ Program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$Desktop")
 [ -x "$Usr/bin/$Program" ] || Fail "Exec names $Program, which is not installed in bin"
 grep -qx "Icon=$AppId" "$Desktop" || Fail "the entry's Icon is not $AppId"
 
+# The program for a terminal goes beside the window, its manual page where
+# man looks for it below the prefix.
+[ -x "$Usr/bin/vorsk-rename" ] || Fail "vorsk-rename is not installed in bin"
+[ -f "$Usr/share/man/man1/vorsk-rename.1.gz" ] || Fail "the manual page of vorsk-rename is not installed in share/man/man1"
+
 # A theme looks an icon up by the folder's size; a wrong-sized image is
 # scaled blurry or skipped. The corners must stay transparent.
 for Size in 16 22 24 32 48 64 128 256; do

@@ -93,6 +93,7 @@ TEST_F(RenameFiles, RenamesInOrderAndTellsWhyEachOtherFileKeptItsName)
         Folders);
 
     EXPECT_EQ(Result.RenameCounter, 1);
+    EXPECT_EQ(Result.Renamed, (std::vector<bool>{true, false, false, false, false, false, false}));
     EXPECT_EQ(KeptOf(Result), (std::vector<TKept>{{"b.zip", TNotRenamedReason::TargetExists},
                                                   {"c.zip", TNotRenamedReason::NameHoldsSeparator},
                                                   {"d.zip", TNotRenamedReason::NameUnchanged},

@@ -1,0 +1,7 @@
+#include "platform/localtimezone.h"
+
+namespace Platform {
+
+void KeepLocalTimeZoneLoaded() noexcept {}
+
+} // namespace Platform
