@@ -1,0 +1,254 @@
+#include "util/songinfov4.h"
+
+#include <rapidjson/error/error.h>
+#include <rapidjson/reader.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view MapperSeparator = ", ";
+
+// The parser checks the bytes it reads, but writes a lone low surrogate
+// escape (\udc00) as the three bytes of a surrogate, which no UTF-8 text
+// holds: such a string is broken, as a lone high surrogate is to the parser
+// (whose later versions refuse both).
+bool HoldsSurrogate(std::string_view Text)
+{
+    for (std::size_t At = Text.find('\xED'); At != std::string_view::npos; At = Text.find('\xED', At + 1)) {
+        if (At + 1 < Text.size() && static_cast<unsigned char>(Text[At + 1]) >= 0xA0)
+            return true;
+    }
+    return false;
+}
+
+// What a value stands for, from the keys and arrays that lead to it.
+enum class TRole { Ignored, Root, Version, Song, Title, Author, Beatmaps, Beatmap, Difficulty, Authors, Mappers, Mapper };
+
+// Events of the streaming parser; nothing but the wanted values is kept.
+// Names are views into the buffer parsed in place, which outlives the reader.
+class TV4Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TV4Reader> {
+public:
+    // Without a \u escape in the text no string can come out with a surrogate.
+    explicit TV4Reader(bool MayDecodeSurrogates) : MayDecodeSurrogates_(MayDecodeSurrogates) {}
+
+    bool Null() { return Scalar(); }
+    bool Bool(bool) { return Scalar(); }
+    bool Int(int) { return Scalar(); }
+    bool Uint(unsigned) { return Scalar(); }
+    bool Int64(std::int64_t) { return Scalar(); }
+    bool Uint64(std::uint64_t) { return Scalar(); }
+    bool Double(double) { return Scalar(); }
+
+    bool String(const char* Text, rapidjson::SizeType Length, bool)
+    {
+        const std::string_view Value(Text, Length);
+        if (MayDecodeSurrogates_ && HoldsSurrogate(Value))
+            return false;
+        switch (NextRole()) {
+        case TRole::Version: Version_ = Value; HasVersion_ = true; break;
+        case TRole::Title: Info_.SongName = Value; break;
+        case TRole::Author: Info_.SongAuthor = Value; break;
+        case TRole::Difficulty: Level_ = Value; HasLevel_ = true; break;
+        case TRole::Mapper:
+            if (!Value.empty())
+                EntryMappers_.push_back(Value);
+            break;
+        default: Clear(NextRole()); break;
+        }
+        return true;
+    }
+
+    bool Key(const char* Text, rapidjson::SizeType Length, bool)
+    {
+        if (MayDecodeSurrogates_ && HoldsSurrogate(std::string_view(Text, Length)))
+            return false;
+        PendingKey_ = KeyRole(Containers_.back(), std::string_view(Text, Length));
+        return true;
+    }
+
+    bool StartObject()
+    {
+        const TRole Role = NextRole();
+        TRole Container = TRole::Ignored;
+        if (Containers_.empty()) {
+            RootIsObject_ = true;
+            Container = TRole::Root;
+        } else if (Role == TRole::Song) {
+            Info_.SongName.clear();
+            Info_.SongAuthor.clear();
+            Container = Role;
+        } else if (Role == TRole::Beatmap) {
+            HasLevel_ = false;
+            Level_ = {};
+            EntryMappers_.clear();
+            Container = Role;
+        } else if (Role == TRole::Authors) {
+            EntryMappers_.clear();
+            Container = Role;
+        } else {
+            Clear(Role);
+        }
+        return Enter(Container);
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        if (Containers_.back() == TRole::Beatmap)
+            CommitEntry();
+        return Leave();
+    }
+
+    bool StartArray()
+    {
+        const TRole Role = NextRole();
+        TRole Container = TRole::Ignored;
+        if (Role == TRole::Beatmaps) {
+            Clear(Role);
+            Container = Role;
+        } else if (Role == TRole::Mappers) {
+            EntryMappers_.clear();
+            Container = Role;
+        } else {
+            Clear(Role);
+        }
+        return Enter(Container);
+    }
+
+    bool EndArray(rapidjson::SizeType) { return Leave(); }
+
+    bool IsVersion4() const { return RootIsObject_ && HasVersion_ && Version_.starts_with('4'); }
+
+    TSongInfo TakeInfo()
+    {
+        for (const std::string_view Name : Mappers_) {
+            if (!Info_.LevelAuthor.empty())
+                Info_.LevelAuthor += MapperSeparator;
+            Info_.LevelAuthor += Name;
+        }
+        return std::move(Info_);
+    }
+
+private:
+    static TRole KeyRole(TRole Container, std::string_view Key)
+    {
+        switch (Container) {
+        case TRole::Root:
+            return Key == "version"              ? TRole::Version
+                   : Key == "song"               ? TRole::Song
+                   : Key == "difficultyBeatmaps" ? TRole::Beatmaps
+                                                 : TRole::Ignored;
+        case TRole::Song: return Key == "title" ? TRole::Title : Key == "author" ? TRole::Author : TRole::Ignored;
+        case TRole::Beatmap:
+            return Key == "difficulty"       ? TRole::Difficulty
+                   : Key == "beatmapAuthors" ? TRole::Authors
+                                             : TRole::Ignored;
+        case TRole::Authors: return Key == "mappers" ? TRole::Mappers : TRole::Ignored;
+        default: return TRole::Ignored;
+        }
+    }
+
+    // The role of the value that begins now.
+    TRole NextRole() const
+    {
+        if (Containers_.empty())
+            return TRole::Root;
+        switch (Containers_.back()) {
+        case TRole::Beatmaps: return TRole::Beatmap;
+        case TRole::Mappers: return TRole::Mapper;
+        case TRole::Root:
+        case TRole::Song:
+        case TRole::Beatmap:
+        case TRole::Authors: return PendingKey_;
+        default: return TRole::Ignored;
+        }
+    }
+
+    // A value of the wrong kind where a wanted one stands: it replaces the
+    // earlier one with nothing.
+    void Clear(TRole Role)
+    {
+        switch (Role) {
+        case TRole::Version: HasVersion_ = false; break;
+        case TRole::Song:
+            Info_.SongName.clear();
+            Info_.SongAuthor.clear();
+            break;
+        case TRole::Title: Info_.SongName.clear(); break;
+        case TRole::Author: Info_.SongAuthor.clear(); break;
+        case TRole::Beatmaps:
+            Info_.Levels.clear();
+            Mappers_.clear();
+            SeenMappers_.clear();
+            break;
+        case TRole::Difficulty: Level_ = {}; HasLevel_ = true; break;
+        case TRole::Authors:
+        case TRole::Mappers: EntryMappers_.clear(); break;
+        default: break;
+        }
+    }
+
+    bool Scalar()
+    {
+        Clear(NextRole());
+        return true;
+    }
+
+    void CommitEntry()
+    {
+        if (HasLevel_)
+            AppendLevel(Info_.Levels, Level_);
+        for (const std::string_view Name : EntryMappers_) {
+            if (SeenMappers_.insert(Name).second)
+                Mappers_.push_back(Name);
+        }
+    }
+
+    bool Enter(TRole Container)
+    {
+        if (Containers_.size() >= static_cast<std::size_t>(MaxJsonDepth))
+            return false;
+        Containers_.push_back(Container);
+        PendingKey_ = TRole::Ignored;
+        return true;
+    }
+
+    bool Leave()
+    {
+        Containers_.pop_back();
+        return true;
+    }
+
+    bool MayDecodeSurrogates_;
+    std::vector<TRole> Containers_;
+    TRole PendingKey_ = TRole::Ignored;
+    bool RootIsObject_ = false;
+    bool HasVersion_ = false;
+    std::string_view Version_;
+    TSongInfo Info_;
+    bool HasLevel_ = false;
+    std::string_view Level_;
+    std::vector<std::string_view> EntryMappers_;
+    std::vector<std::string_view> Mappers_;
+    std::unordered_set<std::string_view> SeenMappers_;
+};
+
+} // namespace
+
+std::optional<TSongInfo> SongInfoV4(std::string_view Text)
+{
+    // No JSON text holds a NUL byte, and the parser would take one for the end.
+    if (Text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string Buffer(Text);
+    rapidjson::InsituStringStream Stream(Buffer.data());
+    TV4Reader Reader(Text.find("\\u") != std::string_view::npos);
+    rapidjson::Reader Parser;
+    constexpr unsigned Flags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    if (Parser.Parse<Flags>(Stream, Reader).IsError() || !Reader.IsVersion4())
+        return std::nullopt;
+    return Reader.TakeInfo();
+}
