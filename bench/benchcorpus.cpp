@@ -19,9 +19,11 @@ constexpr const char* MarkerName = ".vorsk-bench-corpus";
 // Members get one fixed time, so the same corpus is the same bytes.
 constexpr std::time_t MemberTime = 1600128000;
 
-std::string MarkerText(int Count)
+std::string MarkerText(int Count, TBenchLayout Layout)
 {
-    return "vorsk-bench corpus 1 seed " + std::to_string(CorpusSeed) + " count " + std::to_string(Count) + "\n";
+    const char* LayoutName = Layout == TBenchLayout::Classic ? "classic" : Layout == TBenchLayout::V4 ? "v4" : "mixed";
+    return "vorsk-bench corpus 2 seed " + std::to_string(CorpusSeed) + " count " + std::to_string(Count) + " layout " +
+           LayoutName + "\n";
 }
 
 std::string ReadSmallFile(const std::string& Path)
@@ -53,7 +55,8 @@ std::string MakePrivateFolder()
 
 } // namespace
 
-TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count) : Folder_(Folder), Count_(Count)
+TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count, TBenchLayout Layout)
+    : Folder_(Folder), Count_(Count), Layout_(Layout)
 {
     if (Folder_.empty()) {
         Folder_ = MakePrivateFolder();
@@ -80,7 +83,7 @@ TBenchCorpus::~TBenchCorpus()
 
 bool TBenchCorpus::IsComplete(const std::string& Marker) const
 {
-    if (ReadSmallFile(Marker) != MarkerText(Count_))
+    if (ReadSmallFile(Marker) != MarkerText(Count_, Layout_))
         return false;
     for (const std::string& Path : Paths_)
         if (!Platform::FileExists(Path))
@@ -93,10 +96,10 @@ void TBenchCorpus::Write(const std::string& Marker)
     Platform::RemoveFile(Marker);
     std::cerr << "writing " << Count_ << " packages into " << Folder_ << "\n";
     for (int Index = 0; Index < Count_; ++Index) {
-        WritePackage(Paths_[static_cast<std::size_t>(Index)], MakeBenchPackage(CorpusSeed, Index));
+        WritePackage(Paths_[static_cast<std::size_t>(Index)], MakeBenchPackage(CorpusSeed, Index, Layout_));
         if ((Index + 1) % 1000 == 0)
             std::cerr << "  " << Index + 1 << " of " << Count_ << "\n";
     }
-    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Count_);
+    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Count_, Layout_);
     Written_ = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/benchpackage.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@
 // private temporary folder that is removed with this object.
 class TBenchCorpus {
 public:
-    TBenchCorpus(const std::string& Folder, int Count);
+    TBenchCorpus(const std::string& Folder, int Count, TBenchLayout Layout = TBenchLayout::Mixed);
     ~TBenchCorpus();
     TBenchCorpus(const TBenchCorpus&) = delete;
     TBenchCorpus& operator=(const TBenchCorpus&) = delete;
@@ -25,5 +27,6 @@ private:
     bool Private_ = false;
     bool Written_ = false;
     int Count_;
+    TBenchLayout Layout_;
     std::vector<std::string> Paths_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/benchpackage.h"
+
 #include <optional>
 #include <string>
 
@@ -9,10 +11,13 @@ struct TBenchOptions {
     bool Cold = false;
     int Rounds = 5;
     int Workers = 0; // 0: the program's own choice
+    TBenchLayout Layout = TBenchLayout::Mixed;
 };
 
-// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]". Gives
+// Reads "--count N [--corpus DIR] [--cold] [--rounds R] [--workers W]
+// [--layout classic|v4|mixed]". Gives
 // nothing and says why in Error when the arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
-inline constexpr const char* BenchUsage = "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W]";
+inline constexpr const char* BenchUsage =
+    "usage: vorsk-bench --count N [--corpus DIR] [--cold] [--rounds R] [--workers W] [--layout classic|v4|mixed]";

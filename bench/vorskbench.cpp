@@ -43,7 +43,7 @@ int main(int ArgumentCount, char** Arguments)
         if (Options->Workers > 0)
             TVorskForm::SetReadingWorkers(Options->Workers, TVorskForm::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
-        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count);
+        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count, Options->Layout);
         TBenchFigures Figures;
         double Ratio = 0;
         double ParallelRatio = 0;

@@ -3,7 +3,7 @@
 # installed yet, and how a job that cannot run ends.
 
 # Building the program and its Linux tests.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtest-dev zlib1g-dev)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev rapidjson-dev libgtest-dev zlib1g-dev)
 # Everything the Linux suite runs beside the build: the real window under
 # Xvfb read through the accessibility bus, the desktop files and the .deb,
 # the resource compiler the version-resource tests compare with, and the
@@ -12,12 +12,14 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev libgtes
 test_packages=(xvfb xauth xdotool x11-utils python3 python3-pyatspi at-spi2-core dbus-x11 dbus-daemon dbus-bin
                imagemagick desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
                fuse3 ntfs-3g exfat-fuse exfatprogs fusefat dosfstools)
-# The Windows lane: the cross compiler and GoogleTest's sources for it, and wine.
-windows_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine)
+# The Windows lane: the cross compiler, GoogleTest's sources and RapidJSON's
+# headers for it, and wine.
+windows_packages=(cmake ninja-build googletest rapidjson-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                  wine64 wine)
 # The sanitizer lane builds what the Linux suite builds.
 sanitizer_packages=("${build_packages[@]}")
 # The fuzz targets need clang and its fuzzer runtime.
-fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev pkg-config libzip-dev python3)
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev pkg-config libzip-dev rapidjson-dev python3)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
