@@ -3,13 +3,14 @@
 // each line (a key, blanks, one colon, blanks, then a well-formed string),
 // cut the line at every other comma and opening brace, then test the keys
 // piece by piece. A document without the keys is read, as today's editors
-// write it, from a whole document tree rather than from parser events.
+// write it, from a whole document tree rather than straight from the
+// parser's events.
 
 #include "util/brelt_strutils.h"
 #include "util/songinfo.h"
 #include "util/songinfov4.h"
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -130,27 +131,29 @@ bool ModelContains(const std::string& Line, std::string_view Key)
 
 const std::string_view ModelKeys[] = {"\"_songName\"", "\"_songAuthorName\"", "\"_levelAuthorName\"", "\"_difficulty\""};
 
-// Whether one of the keys, then blanks, one colon and blanks, stands just
-// before Line[Quote].
-bool ModelKeyValueOpens(const std::string& Line, std::size_t Quote)
+// The quotation marks of the line that follow one of the keys, blanks, one
+// colon and blanks.
+std::vector<bool> ModelKeyValueMarks(const std::string& Line)
 {
+    std::vector<bool> Marks(Line.size(), false);
+    auto SkipBlanks = [&](std::size_t At) {
+        while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
+            ++At;
+        return At;
+    };
     for (const std::string_view Key : ModelKeys) {
-        for (std::size_t KeyAt = 0; KeyAt + Key.size() <= Quote; ++KeyAt) {
+        for (std::size_t KeyAt = 0; KeyAt + Key.size() <= Line.size(); ++KeyAt) {
             if (Line.compare(KeyAt, Key.size(), Key) != 0)
                 continue;
-            int Colons = 0;
-            bool OnlyBlanks = true;
-            for (std::size_t At = KeyAt + Key.size(); At < Quote; ++At) {
-                if (Line[At] == ':')
-                    ++Colons;
-                else if (Line[At] != ' ' && Line[At] != '\t')
-                    OnlyBlanks = false;
-            }
-            if (Colons == 1 && OnlyBlanks)
-                return true;
+            std::size_t At = SkipBlanks(KeyAt + Key.size());
+            if (At >= Line.size() || Line[At] != ':')
+                continue;
+            At = SkipBlanks(At + 1);
+            if (At < Line.size() && Line[At] == '"')
+                Marks[At] = true;
         }
     }
-    return false;
+    return Marks;
 }
 
 int ModelHex(char Digit)
@@ -274,8 +277,9 @@ TModelScan ModelClassicScan(const std::string& Text)
         // The values read whole on this line, by their opening mark.
         std::map<std::size_t, TModelString> Values;
         std::vector<bool> InsideValue(Line.size(), false);
+        const std::vector<bool> KeyValueMarks = ModelKeyValueMarks(Line);
         for (std::size_t Quote = 0; Quote < Line.size(); ++Quote) {
-            if (Line[Quote] != '"' || !ModelKeyValueOpens(Line, Quote))
+            if (!KeyValueMarks[Quote])
                 continue;
             if (std::optional<TModelString> String = ModelJsonString(Line, Quote)) {
                 for (std::size_t At = Quote; At <= String->Close; ++At)
@@ -301,91 +305,131 @@ TModelScan ModelClassicScan(const std::string& Text)
 
 // --- today's editors' layout, read from a whole document tree -------------
 
-using TModelValue = rapidjson::Value;
+// A JSON value as a tree: the program reads the parser's events as they come,
+// the model builds the whole tree first and looks up the wanted values after.
+struct TModelNode {
+    bool IsObject = false;
+    bool IsArray = false;
+    bool IsString = false;
+    std::string Text;
+    std::vector<std::string> Keys; // of an object, one for each child
+    std::vector<TModelNode> Children;
+};
+
+// Builds the tree from the parser's events, parsing in place as the program
+// does (the parser's own stack is never used then), and refuses nesting
+// deeper than MaxJsonDepth and any string that came out with a surrogate.
+class TModelTreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TModelTreeBuilder> {
+public:
+    TModelNode Root;
+
+    bool Default()
+    {
+        Add();
+        return true;
+    }
+    bool String(const char* Text, rapidjson::SizeType Length, bool)
+    {
+        TModelNode& Node = Add();
+        Node.IsString = true;
+        Node.Text.assign(Text, Length);
+        return !HoldsSurrogate(Node.Text);
+    }
+    bool Key(const char* Text, rapidjson::SizeType Length, bool)
+    {
+        PendingKey_.assign(Text, Length);
+        return !HoldsSurrogate(PendingKey_);
+    }
+    bool StartObject() { return Open(Add(), true); }
+    bool StartArray() { return Open(Add(), false); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+
+private:
+    static bool HoldsSurrogate(const std::string& Text)
+    {
+        for (std::size_t At = 0; At + 1 < Text.size(); ++At) {
+            if (static_cast<unsigned char>(Text[At]) == 0xED && static_cast<unsigned char>(Text[At + 1]) >= 0xA0)
+                return true;
+        }
+        return false;
+    }
+    TModelNode& Add()
+    {
+        if (Open_.empty())
+            return Root;
+        TModelNode& Parent = *Open_.back();
+        if (Parent.IsObject)
+            Parent.Keys.push_back(PendingKey_);
+        return Parent.Children.emplace_back();
+    }
+    bool Open(TModelNode& Node, bool IsObject)
+    {
+        Node.IsObject = IsObject;
+        Node.IsArray = !IsObject;
+        if (Open_.size() >= static_cast<std::size_t>(MaxJsonDepth))
+            return false;
+        Open_.push_back(&Node);
+        return true;
+    }
+    bool Close()
+    {
+        Open_.pop_back();
+        return true;
+    }
+
+    std::vector<TModelNode*> Open_;
+    std::string PendingKey_;
+};
 
 // The last member of that name, as where a key stands twice the later wins.
-const TModelValue* ModelLast(const TModelValue& Object, std::string_view Name)
+const TModelNode* ModelLast(const TModelNode& Object, std::string_view Name)
 {
-    if (!Object.IsObject())
-        return nullptr;
-    const TModelValue* Found = nullptr;
-    for (const auto& Member : Object.GetObject()) {
-        if (std::string_view(Member.name.GetString(), Member.name.GetStringLength()) == Name)
-            Found = &Member.value;
+    const TModelNode* Found = nullptr;
+    for (std::size_t Index = 0; Index < Object.Keys.size(); ++Index) {
+        if (Object.Keys[Index] == Name)
+            Found = &Object.Children[Index];
     }
     return Found;
 }
 
-std::string ModelText(const TModelValue* Value)
+std::string ModelText(const TModelNode* Node)
 {
-    return Value != nullptr && Value->IsString() ? std::string(Value->GetString(), Value->GetStringLength()) : "";
-}
-
-bool ModelHoldsSurrogate(const TModelValue& String)
-{
-    const std::string Text(String.GetString(), String.GetStringLength());
-    for (std::size_t At = 0; At + 1 < Text.size(); ++At) {
-        if (static_cast<unsigned char>(Text[At]) == 0xED && static_cast<unsigned char>(Text[At + 1]) >= 0xA0)
-            return true;
-    }
-    return false;
-}
-
-// Too deep, or a string holding a surrogate: then no document of this kind.
-bool ModelRefused(const TModelValue& Root)
-{
-    std::vector<std::pair<const TModelValue*, int>> Work{{&Root, 1}};
-    while (!Work.empty()) {
-        const auto [Value, Depth] = Work.back();
-        Work.pop_back();
-        if ((Value->IsObject() || Value->IsArray()) && Depth > MaxJsonDepth)
-            return true;
-        if (Value->IsString() && ModelHoldsSurrogate(*Value))
-            return true;
-        if (Value->IsArray()) {
-            for (const TModelValue& Element : Value->GetArray())
-                Work.push_back({&Element, Depth + 1});
-        } else if (Value->IsObject()) {
-            for (const auto& Member : Value->GetObject()) {
-                if (ModelHoldsSurrogate(Member.name))
-                    return true;
-                Work.push_back({&Member.value, Depth + 1});
-            }
-        }
-    }
-    return false;
+    return Node != nullptr && Node->IsString ? Node->Text : "";
 }
 
 std::optional<TSongInfo> ModelVersion4(const std::string& Text)
 {
     if (Text.find('\0') != std::string::npos)
         return std::nullopt;
-    rapidjson::Document Document;
-    Document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(Text.data(), Text.size());
-    if (Document.HasParseError() || !Document.IsObject() || ModelRefused(Document))
+    std::string Buffer = Text;
+    rapidjson::InsituStringStream Stream(Buffer.data());
+    TModelTreeBuilder Tree;
+    rapidjson::Reader Parser;
+    if (Parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(Stream, Tree).IsError())
         return std::nullopt;
-    const TModelValue* Version = ModelLast(Document, "version");
-    if (Version == nullptr || !Version->IsString() || Version->GetStringLength() == 0 || Version->GetString()[0] != '4')
+    const TModelNode& Document = Tree.Root;
+    const TModelNode* Version = ModelLast(Document, "version");
+    if (!Document.IsObject || ModelText(Version).substr(0, 1) != "4")
         return std::nullopt;
     TSongInfo Info;
-    if (const TModelValue* Song = ModelLast(Document, "song")) {
+    if (const TModelNode* Song = ModelLast(Document, "song")) {
         Info.SongName = ModelText(ModelLast(*Song, "title"));
         Info.SongAuthor = ModelText(ModelLast(*Song, "author"));
     }
     std::vector<std::string> Mappers;
-    const TModelValue* Beatmaps = ModelLast(Document, "difficultyBeatmaps");
-    if (Beatmaps != nullptr && Beatmaps->IsArray()) {
-        for (const TModelValue& Beatmap : Beatmaps->GetArray()) {
-            if (const TModelValue* Difficulty = ModelLast(Beatmap, "difficulty")) {
+    const TModelNode* Beatmaps = ModelLast(Document, "difficultyBeatmaps");
+    if (Beatmaps != nullptr && Beatmaps->IsArray) {
+        for (const TModelNode& Beatmap : Beatmaps->Children) {
+            if (const TModelNode* Difficulty = ModelLast(Beatmap, "difficulty")) {
                 const std::string Level = ModelText(Difficulty);
                 Info.Levels = Info.Levels.empty() ? Level : Info.Levels + "," + Level;
             }
-            const TModelValue* Authors = ModelLast(Beatmap, "beatmapAuthors");
-            const TModelValue* Names = Authors != nullptr ? ModelLast(*Authors, "mappers") : nullptr;
-            if (Names == nullptr || !Names->IsArray())
+            const TModelNode* Authors = ModelLast(Beatmap, "beatmapAuthors");
+            const TModelNode* Names = Authors != nullptr ? ModelLast(*Authors, "mappers") : nullptr;
+            if (Names == nullptr || !Names->IsArray)
                 continue;
-            for (const TModelValue& Name : Names->GetArray()) {
+            for (const TModelNode& Name : Names->Children) {
                 const std::string Mapper = ModelText(&Name);
                 if (!Mapper.empty() && std::find(Mappers.begin(), Mappers.end(), Mapper) == Mappers.end())
                     Mappers.push_back(Mapper);

@@ -246,8 +246,12 @@ std::optional<TSongInfo> SongInfoV4(std::string_view Text)
     rapidjson::InsituStringStream Stream(Buffer.data());
     TV4Reader Reader(Text.find("\\u") != std::string_view::npos);
     rapidjson::Reader Parser;
-    constexpr unsigned Flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    // In place: names are views into the buffer, nothing is copied. Not the
+    // parser's iterative mode: its stack does arithmetic on a null pointer at
+    // its first push (RapidJSON 1.1.0), undefined behaviour that the fuzz
+    // build stops at; parsing in place never uses that stack. The recursion
+    // is as deep as the nesting, which the reader bounds at MaxJsonDepth.
+    constexpr unsigned Flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
     if (Parser.Parse<Flags>(Stream, Reader).IsError() || !Reader.IsVersion4())
         return std::nullopt;
     return Reader.TakeInfo();

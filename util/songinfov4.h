@@ -20,4 +20,4 @@
 std::optional<TSongInfo> SongInfoV4(std::string_view Text);
 
 // Real documents nest five levels deep; a deeper one is taken as hostile.
-inline constexpr int MaxJsonDepth = 512;
+inline constexpr int MaxJsonDepth = 128;
