@@ -3,8 +3,9 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,6 +24,50 @@ bool HoldsSurrogate(std::string_view Text)
     }
     return false;
 }
+
+// Names once each, in the order they first come. Real documents name a few
+// mappers; a hostile one names millions, which a table of positions into the
+// list finds again without a node of its own for each name.
+class TNameList {
+public:
+    void Add(std::string_view Name)
+    {
+        if ((Names_.size() + 1) * 2 > Slots_.size())
+            Grow();
+        std::size_t Slot = Hash(Name) & (Slots_.size() - 1);
+        for (; Slots_[Slot] != 0; Slot = (Slot + 1) & (Slots_.size() - 1)) {
+            if (Names_[Slots_[Slot] - 1] == Name)
+                return;
+        }
+        Names_.push_back(Name);
+        Slots_[Slot] = Names_.size();
+    }
+
+    void Clear()
+    {
+        Names_.clear();
+        Slots_.clear();
+    }
+
+    const std::vector<std::string_view>& Names() const { return Names_; }
+
+private:
+    static std::size_t Hash(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
+
+    void Grow()
+    {
+        Slots_.assign(std::max<std::size_t>(16, Slots_.size() * 2), 0);
+        for (std::size_t Index = 0; Index < Names_.size(); ++Index) {
+            std::size_t Slot = Hash(Names_[Index]) & (Slots_.size() - 1);
+            while (Slots_[Slot] != 0)
+                Slot = (Slot + 1) & (Slots_.size() - 1);
+            Slots_[Slot] = Index + 1;
+        }
+    }
+
+    std::vector<std::string_view> Names_;
+    std::vector<std::size_t> Slots_; // a position in Names_ plus one; 0 for none
+};
 
 // What a value stands for, from the keys and arrays that lead to it.
 enum class TRole { Ignored, Root, Version, Song, Title, Author, Beatmaps, Beatmap, Difficulty, Authors, Mappers, Mapper };
@@ -123,7 +168,7 @@ public:
 
     TSongInfo TakeInfo()
     {
-        for (const std::string_view Name : Mappers_) {
+        for (const std::string_view Name : Mappers_.Names()) {
             if (!Info_.LevelAuthor.empty())
                 Info_.LevelAuthor += MapperSeparator;
             Info_.LevelAuthor += Name;
@@ -180,8 +225,7 @@ private:
         case TRole::Author: Info_.SongAuthor.clear(); break;
         case TRole::Beatmaps:
             Info_.Levels.clear();
-            Mappers_.clear();
-            SeenMappers_.clear();
+            Mappers_.Clear();
             break;
         case TRole::Difficulty: Level_ = {}; HasLevel_ = true; break;
         case TRole::Authors:
@@ -200,10 +244,8 @@ private:
     {
         if (HasLevel_)
             AppendLevel(Info_.Levels, Level_);
-        for (const std::string_view Name : EntryMappers_) {
-            if (SeenMappers_.insert(Name).second)
-                Mappers_.push_back(Name);
-        }
+        for (const std::string_view Name : EntryMappers_)
+            Mappers_.Add(Name);
     }
 
     bool Enter(TRole Container)
@@ -231,8 +273,7 @@ private:
     bool HasLevel_ = false;
     std::string_view Level_;
     std::vector<std::string_view> EntryMappers_;
-    std::vector<std::string_view> Mappers_;
-    std::unordered_set<std::string_view> SeenMappers_;
+    TNameList Mappers_;
 };
 
 } // namespace

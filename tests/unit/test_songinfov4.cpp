@@ -198,4 +198,21 @@ TEST(SongInfoV4Hostile, HugeArraysOfMappersGiveEachNameOnce)
     EXPECT_EQ(Info->Levels, "Hard,Easy");
 }
 
+TEST(SongInfoV4Hostile, ThousandsOfMappersEachOnceInTheOrderTheyFirstCome)
+{
+    std::string Names = "[";
+    std::string Expected;
+    for (int Index = 0; Index < 5000; ++Index) {
+        Names += R"(")" + std::to_string(Index * 7919 % 5000) + R"(",)";
+        Expected += (Index > 0 ? ", " : "") + std::to_string(Index * 7919 % 5000);
+    }
+    Names.back() = ']';
+    const std::optional<TSongInfo> Info = SongInfoV4(
+        Document("[" + Beatmap("Standard", "Hard", Names) + "," + Beatmap("Lawless", "Hard", R"(["4999","new"])") + "," +
+                 Beatmap("OneSaber", "Easy", Names) + "]"));
+    ASSERT_TRUE(Info);
+    EXPECT_EQ(Info->LevelAuthor, Expected + ", new");
+    EXPECT_EQ(Info->Levels, "Hard,Hard,Easy");
+}
+
 } // namespace
