@@ -211,6 +211,29 @@ TInfoDat DrawInfoDat(TBenchRandom& Random, std::size_t BeatmapCount, const TPack
     return Info;
 }
 
+// The credits that pad a description, and the editor's note, under the keys
+// of the layout: each begins with KeyPrefix in the classic one.
+void WriteCustomData(TJsonText& Json, const TInfoDat& Info, std::size_t CreditCount, const std::string& KeyPrefix)
+{
+    Json.Open(KeyPrefix + "customData", '{');
+    Json.Open(KeyPrefix + "contributors", '[');
+    for (std::size_t Credit = 0; Credit < CreditCount; ++Credit) {
+        Json.Open({}, '{');
+        Json.Text(KeyPrefix + "role", Info.Credits[Credit].Role);
+        Json.Text(KeyPrefix + "name", Info.Credits[Credit].Name);
+        Json.Text(KeyPrefix + "iconPath", "credit" + std::to_string(Credit) + ".png");
+        Json.Close('}');
+    }
+    Json.Close(']');
+    Json.Open(KeyPrefix + "editors", '{');
+    Json.Text(KeyPrefix + "lastEditedBy", "ChroMapper");
+    Json.Open("ChroMapper", '{');
+    Json.Text("version", "0.0." + std::to_string(Info.EditorVersion));
+    Json.Close('}');
+    Json.Close('}');
+    Json.Close('}');
+}
+
 // As today's editors write it: the same values, credits and beatmaps.
 std::string WriteVersion4InfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beatmaps, std::size_t CreditCount)
 {
@@ -260,23 +283,7 @@ std::string WriteVersion4InfoDat(const TInfoDat& Info, const std::vector<TBeatma
         Json.Close('}');
     }
     Json.Close(']');
-    Json.Open("customData", '{');
-    Json.Open("contributors", '[');
-    for (std::size_t Credit = 0; Credit < CreditCount; ++Credit) {
-        Json.Open({}, '{');
-        Json.Text("name", Info.Credits[Credit].Name);
-        Json.Text("role", Info.Credits[Credit].Role);
-        Json.Text("iconPath", "credit" + std::to_string(Credit) + ".png");
-        Json.Close('}');
-    }
-    Json.Close(']');
-    Json.Open("editors", '{');
-    Json.Text("lastEditedBy", "ChroMapper");
-    Json.Open("ChroMapper", '{');
-    Json.Text("version", "0.13." + std::to_string(Info.EditorVersion));
-    Json.Close('}');
-    Json.Close('}');
-    Json.Close('}');
+    WriteCustomData(Json, Info, CreditCount, "");
     Json.Close('}');
     return Json.Take();
 }
@@ -299,23 +306,7 @@ std::string WriteClassicInfoDat(const TInfoDat& Info, const std::vector<TBeatmap
     Json.Text("_coverImageFilename", "cover.jpg");
     Json.Text("_environmentName", "DefaultEnvironment");
     Json.Raw("_songTimeOffset", "0");
-    Json.Open("_customData", '{');
-    Json.Open("_contributors", '[');
-    for (std::size_t Credit = 0; Credit < CreditCount; ++Credit) {
-        Json.Open({}, '{');
-        Json.Text("_role", Info.Credits[Credit].Role);
-        Json.Text("_name", Info.Credits[Credit].Name);
-        Json.Text("_iconPath", "credit" + std::to_string(Credit) + ".png");
-        Json.Close('}');
-    }
-    Json.Close(']');
-    Json.Open("_editors", '{');
-    Json.Text("_lastEditedBy", "ChroMapper");
-    Json.Open("ChroMapper", '{');
-    Json.Text("version", "0.0." + std::to_string(Info.EditorVersion));
-    Json.Close('}');
-    Json.Close('}');
-    Json.Close('}');
+    WriteCustomData(Json, Info, CreditCount, "_");
     Json.Open("_difficultyBeatmapSets", '[');
     for (std::size_t Index = 0; Index < Beatmaps.size();) {
         const std::string_view Characteristic = Beatmaps[Index].Characteristic;

@@ -114,30 +114,7 @@ public:
         return true;
     }
 
-    bool StartObject()
-    {
-        const TRole Role = NextRole();
-        TRole Container = TRole::Ignored;
-        if (Containers_.empty()) {
-            RootIsObject_ = true;
-            Container = TRole::Root;
-        } else if (Role == TRole::Song) {
-            Info_.SongName.clear();
-            Info_.SongAuthor.clear();
-            Container = Role;
-        } else if (Role == TRole::Beatmap) {
-            HasLevel_ = false;
-            Level_ = {};
-            EntryMappers_.clear();
-            Container = Role;
-        } else if (Role == TRole::Authors) {
-            EntryMappers_.clear();
-            Container = Role;
-        } else {
-            Clear(Role);
-        }
-        return Enter(Container);
-    }
+    bool StartObject() { return Open(true); }
 
     bool EndObject(rapidjson::SizeType)
     {
@@ -146,21 +123,7 @@ public:
         return Leave();
     }
 
-    bool StartArray()
-    {
-        const TRole Role = NextRole();
-        TRole Container = TRole::Ignored;
-        if (Role == TRole::Beatmaps) {
-            Clear(Role);
-            Container = Role;
-        } else if (Role == TRole::Mappers) {
-            EntryMappers_.clear();
-            Container = Role;
-        } else {
-            Clear(Role);
-        }
-        return Enter(Container);
-    }
+    bool StartArray() { return Open(false); }
 
     bool EndArray(rapidjson::SizeType) { return Leave(); }
 
@@ -232,6 +195,29 @@ private:
         case TRole::Mappers: EntryMappers_.clear(); break;
         default: break;
         }
+    }
+
+    static bool IsObjectRole(TRole Role)
+    {
+        return Role == TRole::Root || Role == TRole::Song || Role == TRole::Beatmap || Role == TRole::Authors;
+    }
+
+    // A container begins: the one its role asks for, when of that kind, starts
+    // afresh; anything else where a wanted value stands empties that value.
+    bool Open(bool IsObject)
+    {
+        const TRole Role = NextRole();
+        const bool Wanted = IsObject ? IsObjectRole(Role) : Role == TRole::Beatmaps || Role == TRole::Mappers;
+        if (Containers_.empty())
+            RootIsObject_ = IsObject;
+        if (Wanted && Role == TRole::Beatmap) {
+            HasLevel_ = false;
+            Level_ = {};
+            EntryMappers_.clear();
+        } else {
+            Clear(Role);
+        }
+        return Enter(Wanted ? Role : TRole::Ignored);
     }
 
     bool Scalar()

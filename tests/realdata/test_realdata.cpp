@@ -7,6 +7,7 @@
 #include "platform/scratchfolder.h"
 #include "tests/support/cannotrun.h"
 #include "tests/support/scopedenvironment.h"
+#include "tests/support/songinfoprint.h"
 #include "tests/support/testfolder.h"
 #include "tests/support/zipwriter.h"
 
@@ -22,12 +23,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-static void PrintTo(const TSongInfo& Info, std::ostream* Out)
-{
-    *Out << "{SongName \"" << Info.SongName << "\", SongAuthor \"" << Info.SongAuthor << "\", LevelAuthor \""
-         << Info.LevelAuthor << "\", Levels \"" << Info.Levels << "\"}";
-}
 
 namespace {
 

@@ -1,17 +1,13 @@
 #include "util/jsonstring.h"
 
+#include "tests/support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 namespace {
-
-template <std::size_t Size>
-std::string Bytes(const char (&Literal)[Size])
-{
-    return std::string(Literal, Size - 1);
-}
 
 struct TStringCase {
     const char* Name;

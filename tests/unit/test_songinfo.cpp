@@ -1,22 +1,13 @@
 #include "util/songinfo.h"
 
+#include "tests/support/bytes.h"
+#include "tests/support/songinfoprint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-static void PrintTo(const TSongInfo& Info, std::ostream* Out)
-{
-    *Out << "{SongName \"" << Info.SongName << "\", SongAuthor \"" << Info.SongAuthor << "\", LevelAuthor \""
-         << Info.LevelAuthor << "\", Levels \"" << Info.Levels << "\"}";
-}
-
 namespace {
-
-template <std::size_t Size>
-std::string Bytes(const char (&Literal)[Size])
-{
-    return std::string(Literal, Size - 1);
-}
 
 struct TScanCase {
     const char* Name;

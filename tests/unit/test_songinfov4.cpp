@@ -1,15 +1,11 @@
 #include "util/songinfov4.h"
 
+#include "tests/support/songinfoprint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-
-static void PrintTo(const TSongInfo& Info, std::ostream* Out)
-{
-    *Out << "{SongName \"" << Info.SongName << "\", SongAuthor \"" << Info.SongAuthor << "\", LevelAuthor \""
-         << Info.LevelAuthor << "\", Levels \"" << Info.Levels << "\"}";
-}
 
 namespace {
 
