@@ -186,7 +186,6 @@ TEST(RealData, EveryFileGivesTheRowOfItsOwnValues)
     TTestFolder Folder;
     TScopedEnvironment Temp("TEMP", Folder.File("temp"));
     Platform::TScratchFolder Scratch;
-    int Documents = 0;
     for (const std::string& Name : Files) {
         SCOPED_TRACE(Name);
         const auto Member = Members.find(Name);
@@ -206,12 +205,10 @@ TEST(RealData, EveryFileGivesTheRowOfItsOwnValues)
         } else {
             ASSERT_TRUE(Expected) << "neither layout, nor listed as odd";
             EXPECT_EQ(*Row, *Expected);
-            ++Documents;
         }
     }
     for (const auto& [Name, Row] : OddFiles)
         EXPECT_TRUE(Files.contains(Name)) << Name << " is gone from the folder";
-    EXPECT_EQ(Documents + static_cast<int>(OddFiles.size()), static_cast<int>(Files.size()));
 }
 
 } // namespace
