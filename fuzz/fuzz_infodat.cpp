@@ -402,7 +402,9 @@ std::optional<TSongInfo> ModelVersion4(const std::string& Text)
 {
     if (Text.find('\0') != std::string::npos)
         return std::nullopt;
-    std::string Buffer = Text;
+    // As the program does, NUL bytes for the parser to read on into when the
+    // text ends inside a UTF-8 sequence.
+    std::string Buffer = Text + std::string(3, '\0');
     rapidjson::InsituStringStream Stream(Buffer.data());
     TModelTreeBuilder Tree;
     rapidjson::Reader Parser;

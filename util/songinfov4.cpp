@@ -269,7 +269,11 @@ std::optional<TSongInfo> SongInfoV4(std::string_view Text)
     // No JSON text holds a NUL byte, and the parser would take one for the end.
     if (Text.find('\0') != std::string_view::npos)
         return std::nullopt;
+    // The parser's check of a UTF-8 sequence reads up to three bytes after
+    // its first one without looking for the end (RapidJSON 1.1.0): a text
+    // that ends inside one is read on into these NUL bytes, not past them.
     std::string Buffer(Text);
+    Buffer.append(3, '\0');
     rapidjson::InsituStringStream Stream(Buffer.data());
     TV4Reader Reader(Text.find("\\u") != std::string_view::npos);
     rapidjson::Reader Parser;

@@ -150,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         TV4Case{"comment", R"({"version":"4.0.0"/* x */})", std::nullopt},
         TV4Case{"nul_byte_after_the_document", std::string(R"({"version":"4.0.0"})") + '\0' + "x", std::nullopt},
         TV4Case{"invalid_utf8_in_a_string", "{\"version\":\"4.0.0\",\"song\":{\"title\":\"\xC3\"}}", std::nullopt},
+        TV4Case{"ends_inside_a_utf8_sequence", "{\"version\":\"4.0.0\",\"song\":{\"title\":\"\xF4", std::nullopt},
+        TV4Case{"ends_inside_a_utf8_sequence_of_two", "{\"version\":\"4.0.0\",\"song\":{\"title\":\"\xF4\xF4", std::nullopt},
         TV4Case{"overlong_utf8", "{\"version\":\"4.0.0\",\"song\":{\"title\":\"\xC0\xAF\"}}", std::nullopt},
         TV4Case{"lone_high_surrogate_escape", R"({"version":"4.0.0","song":{"title":"\ud800"}})", std::nullopt},
         TV4Case{"lone_low_surrogate_escape", R"({"version":"4.0.0","song":{"subTitle":"\udc00"}})", std::nullopt},
