@@ -1,11 +1,12 @@
 #include "util/songinfov4.h"
 
-#include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
