@@ -36,3 +36,12 @@ foreach(Name event_loop_blocked_max_ms list_overhead_bytes_per_row sort_column_5
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()
 endforeach()
+
+# A corpus of packages in the layout of today's editors reads as well: the
+# benchmark stops when the floor reads no values or the intake another
+# number of rows.
+execute_process(COMMAND ${BENCH} --count 10 --rounds 1 --layout v4
+  RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
+if(NOT Result EQUAL 0)
+  message(FATAL_ERROR "vorsk-bench --layout v4 ended with ${Result}\n${Output}\n${Errors}")
+endif()

@@ -21,9 +21,11 @@ constexpr const char* MarkerName = ".vorsk-bench-corpus";
 // Members get one fixed time, so the same corpus is the same bytes.
 constexpr std::time_t MemberTime = 1600128000;
 
-std::string MarkerText(int Count)
+std::string MarkerText(int Count, TBenchLayout Layout)
 {
-    return "vorsk-bench corpus 1 seed " + std::to_string(CorpusSeed) + " count " + std::to_string(Count) + "\n";
+    const char* LayoutName = Layout == TBenchLayout::Classic ? "classic" : Layout == TBenchLayout::V4 ? "v4" : "mixed";
+    return "vorsk-bench corpus 2 seed " + std::to_string(CorpusSeed) + " count " + std::to_string(Count) + " layout " +
+           LayoutName + "\n";
 }
 
 std::string ReadSmallFile(const std::string& Path)
@@ -55,8 +57,8 @@ std::string MakePrivateFolder()
 
 } // namespace
 
-TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count, int Distinct)
-    : Folder_(Folder), Count_(Count), Distinct_(Distinct > 0 && Distinct < Count ? Distinct : Count)
+TBenchCorpus::TBenchCorpus(const std::string& Folder, int Count, int Distinct, TBenchLayout Layout)
+    : Folder_(Folder), Count_(Count), Distinct_(Distinct > 0 && Distinct < Count ? Distinct : Count), Layout_(Layout)
 {
     if (Folder_.empty()) {
         Folder_ = MakePrivateFolder();
@@ -84,7 +86,7 @@ TBenchCorpus::~TBenchCorpus()
 
 bool TBenchCorpus::IsComplete(const std::string& Marker) const
 {
-    if (ReadSmallFile(Marker) != MarkerText(Distinct_))
+    if (ReadSmallFile(Marker) != MarkerText(Distinct_, Layout_))
         return false;
     for (int Index = 0; Index < Distinct_; ++Index)
         if (!Platform::FileExists(Paths_[static_cast<std::size_t>(Index)]))
@@ -97,11 +99,11 @@ void TBenchCorpus::Write(const std::string& Marker)
     Platform::RemoveFile(Marker);
     std::cerr << "writing " << Distinct_ << " packages into " << Folder_ << "\n";
     for (int Index = 0; Index < Distinct_; ++Index) {
-        WritePackage(Paths_[static_cast<std::size_t>(Index)], MakeBenchPackage(CorpusSeed, Index));
+        WritePackage(Paths_[static_cast<std::size_t>(Index)], MakeBenchPackage(CorpusSeed, Index, Layout_));
         if ((Index + 1) % 1000 == 0)
             std::cerr << "  " << Index + 1 << " of " << Distinct_ << "\n";
     }
-    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Distinct_);
+    std::ofstream(Platform::PathFromUtf8(Marker), std::ios::binary) << MarkerText(Distinct_, Layout_);
     Written_ = true;
 }
 

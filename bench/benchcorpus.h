@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/benchpackage.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 // a run of a smaller count in it would read their names with the folder.
 class TBenchCorpus {
 public:
-    TBenchCorpus(const std::string& Folder, int Count, int Distinct = 0);
+    TBenchCorpus(const std::string& Folder, int Count, int Distinct = 0, TBenchLayout Layout = TBenchLayout::Mixed);
     ~TBenchCorpus();
     TBenchCorpus(const TBenchCorpus&) = delete;
     TBenchCorpus& operator=(const TBenchCorpus&) = delete;
@@ -31,5 +33,6 @@ private:
     bool Written_ = false;
     int Count_;
     int Distinct_;
+    TBenchLayout Layout_;
     std::vector<std::string> Paths_;
 };

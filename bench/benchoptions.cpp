@@ -24,7 +24,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             continue;
         }
         if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
-            Name != "--list-rows" && Name != "--distinct") {
+            Name != "--list-rows" && Name != "--distinct" && Name != "--layout") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -33,7 +33,16 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             return std::nullopt;
         }
         const char* Value = Arguments[++Index];
-        if (Name == "--corpus") {
+        if (Name == "--layout") {
+            const std::string Layout = Value;
+            if (Layout != "classic" && Layout != "v4" && Layout != "mixed") {
+                Error = "--layout needs classic, v4 or mixed";
+                return std::nullopt;
+            }
+            Options.Layout = Layout == "classic" ? TBenchLayout::Classic
+                             : Layout == "v4"    ? TBenchLayout::V4
+                                                 : TBenchLayout::Mixed;
+        } else if (Name == "--corpus") {
             Options.CorpusFolder = Value;
             if (Options.CorpusFolder.empty()) {
                 Error = "--corpus needs a folder";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/benchpackage.h"
+
 #include <optional>
 #include <string>
 
@@ -11,13 +13,15 @@ struct TBenchOptions {
     int Workers = 0; // 0: the program's own choice
     int ListRows = 0; // above 0: only the list commands, on this many rows made up
     int Distinct = 0; // packages of their own; the rest are hard links to them. 0: all
+    TBenchLayout Layout = TBenchLayout::Mixed;
 };
 
 // Reads "--count N [--distinct D] [--corpus DIR] [--cold] [--rounds R]
-// [--workers W]" or "--list-rows N [--rounds R]". Gives nothing and says why
-// in Error when the arguments do not fit.
+// [--workers W] [--layout classic|v4|mixed]" or "--list-rows N [--rounds R]".
+// Gives nothing and says why in Error when the arguments do not fit.
 std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Arguments, std::string& Error);
 
 inline constexpr const char* BenchUsage =
     "usage: vorsk-bench --count N [--distinct D] [--corpus DIR] [--cold] [--rounds R] [--workers W]\n"
+    "                   [--layout classic|v4|mixed]\n"
     "       vorsk-bench --list-rows N [--rounds R]";

@@ -13,6 +13,10 @@ const std::string_view SongNames[] = {
     "Żółta łódź", "Neon Skyline", "Café del Mar", "Bōsōzoku", "Αστέρι", "Last Train Home", "Über den Wolken",
     "ラストリゾート", "Ocean Eyes", "Señorita", "Firewall", "Midnight Runner",
 };
+const std::string_view CommaSongNames[] = {
+    "Harder, Better, Faster, Stronger", "Excuse Me, But Could You Please DRIFT?", "Ashes, Ashes", "Hello, {World}",
+    "Rise, Fall, Rise", "Yes, No, Maybe",
+};
 const std::string_view SongAuthors[] = {
     "Some Artist", "Beyoncé", "黒うさP", "Kraftwerk", "Sigur Rós", "Mötley Crüe", "Ayase", "Daft Punk",
     "Björk", "Zoë Keating", "Camellia", "Дельфин", "The Midnight", "Mëkanïk", "t+pazolite",
@@ -140,9 +144,30 @@ struct TCredit {
     std::string_view Name;
 };
 
+// What sets a package apart from the classic packages the corpus had first:
+// drawn from a stream of its own, so that everything else of every package
+// stays as it was.
+struct TPackageTraits {
+    bool Version4 = false;
+    std::string_view CommaSongName; // empty: the title drawn with the rest
+};
+
+TPackageTraits DrawTraits(std::uint64_t Seed, int Index, TBenchLayout Layout)
+{
+    TBenchRandom Random(~Seed * 0x100000001B3ull + static_cast<std::uint64_t>(Index));
+    TPackageTraits Traits;
+    Traits.Version4 = Random.Percent(10);
+    if (Random.Percent(10))
+        Traits.CommaSongName = Random.Pick(CommaSongNames);
+    if (Layout != TBenchLayout::Mixed)
+        Traits.Version4 = Layout == TBenchLayout::V4;
+    return Traits;
+}
+
 // Everything an info.dat says, drawn before it is written, so that the text
 // can be written again with more or fewer credits.
 struct TInfoDat {
+    bool Version4;
     bool Pretty;
     std::string Indent;
     std::string LineBreak;
@@ -161,9 +186,10 @@ struct TInfoDat {
 
 constexpr std::size_t MaxCredits = 80;
 
-TInfoDat DrawInfoDat(TBenchRandom& Random, std::size_t BeatmapCount)
+TInfoDat DrawInfoDat(TBenchRandom& Random, std::size_t BeatmapCount, const TPackageTraits& Traits)
 {
     TInfoDat Info;
+    Info.Version4 = Traits.Version4;
     Info.Pretty = !Random.Percent(15);
     Info.Indent = Random.Percent(50) ? "  " : (Random.Percent(50) ? "    " : "\t");
     Info.LineBreak = Random.Percent(25) ? "\r\n" : "\n";
@@ -180,10 +206,89 @@ TInfoDat DrawInfoDat(TBenchRandom& Random, std::size_t BeatmapCount)
         Info.Credits.push_back({Random.Pick(Roles), Random.Pick(LevelAuthors)});
     for (std::size_t Beatmap = 0; Beatmap < BeatmapCount; ++Beatmap)
         Info.JumpSpeeds.push_back(Random.Between(10, 22));
+    if (!Traits.CommaSongName.empty())
+        Info.SongName = Traits.CommaSongName;
     return Info;
 }
 
-std::string WriteInfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beatmaps, std::size_t CreditCount)
+// The credits that pad a description, and the editor's note, under the keys
+// of the layout: each begins with KeyPrefix in the classic one.
+void WriteCustomData(TJsonText& Json, const TInfoDat& Info, std::size_t CreditCount, const std::string& KeyPrefix)
+{
+    Json.Open(KeyPrefix + "customData", '{');
+    Json.Open(KeyPrefix + "contributors", '[');
+    for (std::size_t Credit = 0; Credit < CreditCount; ++Credit) {
+        Json.Open({}, '{');
+        Json.Text(KeyPrefix + "role", Info.Credits[Credit].Role);
+        Json.Text(KeyPrefix + "name", Info.Credits[Credit].Name);
+        Json.Text(KeyPrefix + "iconPath", "credit" + std::to_string(Credit) + ".png");
+        Json.Close('}');
+    }
+    Json.Close(']');
+    Json.Open(KeyPrefix + "editors", '{');
+    Json.Text(KeyPrefix + "lastEditedBy", "ChroMapper");
+    Json.Open("ChroMapper", '{');
+    Json.Text("version", "0.0." + std::to_string(Info.EditorVersion));
+    Json.Close('}');
+    Json.Close('}');
+    Json.Close('}');
+}
+
+// As today's editors write it: the same values, credits and beatmaps.
+std::string WriteVersion4InfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beatmaps, std::size_t CreditCount)
+{
+    TJsonText Json(Info.Pretty, Info.Indent, Info.LineBreak);
+    Json.Open({}, '{');
+    Json.Text("version", "4.0.1");
+    Json.Open("song", '{');
+    Json.Text("title", Info.SongName);
+    Json.Text("subTitle", Info.SubName ? "ft. Somebody" : "");
+    Json.Text("author", Info.SongAuthor);
+    Json.Close('}');
+    Json.Open("audio", '{');
+    Json.Text("songFilename", "song.egg");
+    Json.Raw("songDuration", "185.08");
+    Json.Text("audioDataFilename", "AudioData.dat");
+    Json.Raw("bpm", std::to_string(Info.BeatsPerMinute));
+    Json.Raw("lufs", "0");
+    Json.Raw("previewStartTime", Number(Info.PreviewStart / 10.0));
+    Json.Raw("previewDuration", "10");
+    Json.Close('}');
+    Json.Text("songPreviewFilename", "song.egg");
+    Json.Text("coverImageFilename", "cover.jpg");
+    Json.Open("environmentNames", '[');
+    Json.Text({}, "DefaultEnvironment");
+    Json.Close(']');
+    Json.Open("colorSchemes", '[');
+    Json.Close(']');
+    Json.Open("difficultyBeatmaps", '[');
+    for (std::size_t Index = 0; Index < Beatmaps.size(); ++Index) {
+        Json.Open({}, '{');
+        Json.Text("characteristic", Beatmaps[Index].Characteristic);
+        Json.Text("difficulty", Beatmaps[Index].Difficulty);
+        Json.Open("beatmapAuthors", '{');
+        Json.Open("mappers", '[');
+        Json.Text({}, Info.LevelAuthor);
+        Json.Close(']');
+        Json.Open("lighters", '[');
+        Json.Text({}, Info.LevelAuthor);
+        Json.Close(']');
+        Json.Close('}');
+        Json.Raw("environmentNameIdx", "0");
+        Json.Raw("beatmapColorSchemeIdx", "0");
+        Json.Raw("noteJumpMovementSpeed", std::to_string(Info.JumpSpeeds[Index]));
+        Json.Raw("noteJumpStartBeatOffset", "0");
+        Json.Text("beatmapDataFilename", Beatmaps[Index].FileName);
+        Json.Text("lightshowDataFilename", "Lightshow.dat");
+        Json.Close('}');
+    }
+    Json.Close(']');
+    WriteCustomData(Json, Info, CreditCount, "");
+    Json.Close('}');
+    return Json.Take();
+}
+
+std::string WriteClassicInfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beatmaps, std::size_t CreditCount)
 {
     TJsonText Json(Info.Pretty, Info.Indent, Info.LineBreak);
     Json.Open({}, '{');
@@ -201,23 +306,7 @@ std::string WriteInfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beat
     Json.Text("_coverImageFilename", "cover.jpg");
     Json.Text("_environmentName", "DefaultEnvironment");
     Json.Raw("_songTimeOffset", "0");
-    Json.Open("_customData", '{');
-    Json.Open("_contributors", '[');
-    for (std::size_t Credit = 0; Credit < CreditCount; ++Credit) {
-        Json.Open({}, '{');
-        Json.Text("_role", Info.Credits[Credit].Role);
-        Json.Text("_name", Info.Credits[Credit].Name);
-        Json.Text("_iconPath", "credit" + std::to_string(Credit) + ".png");
-        Json.Close('}');
-    }
-    Json.Close(']');
-    Json.Open("_editors", '{');
-    Json.Text("_lastEditedBy", "ChroMapper");
-    Json.Open("ChroMapper", '{');
-    Json.Text("version", "0.0." + std::to_string(Info.EditorVersion));
-    Json.Close('}');
-    Json.Close('}');
-    Json.Close('}');
+    WriteCustomData(Json, Info, CreditCount, "_");
     Json.Open("_difficultyBeatmapSets", '[');
     for (std::size_t Index = 0; Index < Beatmaps.size();) {
         const std::string_view Characteristic = Beatmaps[Index].Characteristic;
@@ -244,14 +333,20 @@ std::string WriteInfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beat
     }
     Json.Close(']');
     Json.Close('}');
-    std::string Text = Json.Take();
+    return Json.Take();
+}
+
+std::string WriteInfoDat(const TInfoDat& Info, const std::vector<TBeatmap>& Beatmaps, std::size_t CreditCount)
+{
+    std::string Text = Info.Version4 ? WriteVersion4InfoDat(Info, Beatmaps, CreditCount)
+                                     : WriteClassicInfoDat(Info, Beatmaps, CreditCount);
     return Info.ByteOrderMark ? "\xEF\xBB\xBF" + Text : Text;
 }
 
 // Editors pad descriptions with credits; they bring the text to its size.
-std::string InfoDatText(TBenchRandom& Random, const std::vector<TBeatmap>& Beatmaps)
+std::string InfoDatText(TBenchRandom& Random, const std::vector<TBeatmap>& Beatmaps, const TPackageTraits& Traits)
 {
-    const TInfoDat Info = DrawInfoDat(Random, Beatmaps.size());
+    const TInfoDat Info = DrawInfoDat(Random, Beatmaps.size(), Traits);
     const std::size_t Bare = WriteInfoDat(Info, Beatmaps, 0).size();
     const std::size_t PerCredit = WriteInfoDat(Info, Beatmaps, 1).size() - Bare;
     const std::size_t Credits = Info.Target > Bare ? std::min((Info.Target - Bare) / PerCredit, MaxCredits) : 0;
@@ -319,7 +414,7 @@ std::string BenchPackageFileName(std::uint64_t Seed, int Index)
     return PackageFileName(Random, Index);
 }
 
-TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index)
+TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index, TBenchLayout Layout)
 {
     TBenchRandom Random = PackageRandom(Seed, Index);
     TBenchPackage Package;
@@ -343,6 +438,6 @@ TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index)
     }
     Package.Members = std::move(Others);
     Package.Members.insert(Package.Members.begin() + static_cast<std::ptrdiff_t>(Place),
-                           TZipMember{"info.dat", InfoDatText(Random, Beatmaps), true});
+                           TZipMember{"info.dat", InfoDatText(Random, Beatmaps, DrawTraits(Seed, Index, Layout)), true});
     return Package;
 }

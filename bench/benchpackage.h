@@ -14,9 +14,14 @@ struct TBenchPackage {
     std::vector<TZipMember> Members;
 };
 
+// The layout of the packages' info.dat: the classic one ("_songName" ...),
+// that of today's editors ("version" 4), or one package in ten in the latter.
+enum class TBenchLayout { Mixed, Classic, V4 };
+
 // The package number Index of the corpus made from Seed; it depends on
 // nothing else, so the same corpus comes out on every machine and any order.
-TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index);
+// One title in ten holds commas, in every layout.
+TBenchPackage MakeBenchPackage(std::uint64_t Seed, int Index, TBenchLayout Layout = TBenchLayout::Mixed);
 
 // Its file name alone, without making the members.
 std::string BenchPackageFileName(std::uint64_t Seed, int Index);

@@ -55,7 +55,7 @@ int main(int ArgumentCount, char** Arguments)
             Figures.Print(std::cout);
             return 0;
         }
-        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count, Options->Distinct);
+        TBenchCorpus Corpus(Options->CorpusFolder, Options->Count, Options->Distinct, Options->Layout);
         TBenchFigures Figures;
         double Ratio = 0;
         double ParallelRatio = 0;

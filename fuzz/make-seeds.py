@@ -32,6 +32,53 @@ PRETTY = "\r\n".join([
 ])
 
 
+VERSION_4 = "\n".join([
+    "{",
+    '  "version" : "4.0.1",',
+    '  "song" : { "title" : "Harder, Better {x}", "subTitle" : "", "author" : "Some \\"Artist\\"" },',
+    '  "audio" : { "bpm" : 120.5, "lufs" : -3e2 },',
+    '  "difficultyBeatmaps" : [',
+    '    { "characteristic" : "Standard", "difficulty" : "Expert",',
+    '      "beatmapAuthors" : { "mappers" : [ "Mapper", "Other" ], "lighters" : [ "Mapper" ] } },',
+    '    { "characteristic" : "OneSaber", "difficulty" : "ExpertPlus",',
+    '      "beatmapAuthors" : { "mappers" : [ "Other", "Third" ], "lighters" : [ ] } }',
+    "  ]",
+    "}",
+])
+
+VERSION_4_MINIFIED = (
+    '{"version":"4.0.0","song":{"author":"A","title":"T","subTitle":""},"audio":{"bpm":0},'
+    '"difficultyBeatmaps":[{"difficulty":"Easy","beatmapAuthors":{"mappers":["M"]}}]}'
+)
+
+
+def version_4_seeds():
+    minified = VERSION_4_MINIFIED.encode()
+    deep = '{"version":"4.0.0","song":{"title":"T"},"x":' + "[" * 600 + "]" * 600 + "}"
+    return {
+        "v4_pretty": VERSION_4.encode(),
+        "v4_minified": minified,
+        "v4_utf8_mark": b"\xef\xbb\xbf" + minified,
+        "v4_utf16_mark": utf16(VERSION_4_MINIFIED, False, True),
+        "v4_escapes": '{"version":"4","song":{"title":"Caf\\u00e9 \\ud83d\\udc0e \\/\\n","author":"\\udc00"}}'.encode(),
+        "v4_duplicate_keys": b'{"version":"4","song":{"title":"a","title":"b"},"song":{"author":"c"},'
+                             b'"difficultyBeatmaps":[{"difficulty":"Easy","difficulty":1}],"version":"4.1"}',
+        "v4_odd_kinds": b'{"version":"4","song":[1],"difficultyBeatmaps":[1,[],{"difficulty":null,'
+                        b'"beatmapAuthors":{"mappers":"M"}},{"beatmapAuthors":[]}]}',
+        "v4_deep": deep.encode(),
+        "v4_deep_unclosed": ('{"version":"4.0.0","x":' + "{\"a\":" * 700).encode(),
+        "v4_huge_numbers": b'{"version":"4.0.0","song":{"title":"T"},"a":1e999999,"b":-0.0e-99999,'
+                           b'"c":123456789012345678901234567890123456789}',
+        "v4_invalid_utf8": b'{"version":"4.0.0","song":{"title":"\xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80"}}',
+        "v4_huge_array": ('{"version":"4.0.0","difficultyBeatmaps":[{"difficulty":"E","beatmapAuthors":{"mappers":['
+                          + ",".join('"m%d"' % (i % 50) for i in range(400)) + "]}}]}").encode(),
+        "v4_with_classic_key": b'{"version":"4.0.0","song":{"title":"T"},"x":"_songName"}',
+        "v4_trailing_comma": b'{"version":"4.0.0","song":{"title":"T"},}',
+        "v4_nul_after": minified + b"\x00{}",
+        "v3": b'{"version":"3.3.0","song":{"title":"T"}}',
+    }
+
+
 def utf16(text, big_endian, with_mark):
     data = text.encode("utf-16-be" if big_endian else "utf-16-le", "surrogatepass")
     mark = (b"\xfe\xff" if big_endian else b"\xff\xfe") if with_mark else b""
@@ -55,6 +102,12 @@ def info_dat_seeds():
         "utf16_odd_length": utf16(WORKED_EXAMPLE, False, True) + b"\x7b",
         "escaped_quote": b'{"_songName": "Say \\"Hi\\""}',
         "comma_in_value": b'{"_songName":"One, Two","_songAuthorName":"{x}"}',
+        "comma_in_value_pretty": b'{\n  "_songName" : "Harder, Better",\n  "_levelAuthorName":\t"a, b",\n'
+                                 b'  "_x": [ { "_difficulty": "Ex,pert" } ]\n}',
+        "escapes": b'{"_songName":"\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u00C9\\ud83d\\udc0e, x"}',
+        "broken_escapes": b'{"_songName":"a\\q, b","_songAuthorName":"\\ud83d, x","_levelAuthorName":"\\udc0e",'
+                          b'"_difficulty":"\\u12"}',
+        "two_whole_values_one_piece": b'"_songAuthorName":"X, Y" "_songName":"Z, W"',
         "empty_values": b'{"_songName":"","_difficulty":"","_difficulty":"Hard"}',
         "near_keys": b'{"_songNameX":"a","_difficultyX":"b","_songname":"c"}',
         "two_keys_one_line": b'"_difficulty" "_songName" "v" "w"',
@@ -62,6 +115,7 @@ def info_dat_seeds():
         "latin1_bytes": b'{"_songName":"Caf\xe9 \xff"}',
         "nul_bytes": b'{"_songName":"a\x00b"}',
         "empty": b"",
+        **version_4_seeds(),
     }
 
 

@@ -13,27 +13,24 @@ struct TSongInfo {
     bool operator==(const TSongInfo&) const = default;
 };
 
-// Reads the four values out of the raw bytes of an info.dat file. The file is
-// not parsed as JSON: it is decoded (byte-order mark rules), cut into short
-// lines at every line break, comma and opening brace, and each line is tested
-// for the quoted keys in a fixed order; the value is the text between the
-// third and fourth double quotation mark of the line.
-TSongInfo ScanSongInfo(std::string_view FileContent);
+// Adds one difficulty name to Levels: after a "," unless Levels is still
+// empty, so an empty first name leaves no leading comma.
+void AppendLevel(std::string& Levels, std::string_view Level);
 
-// Calls Visit(piece) for every piece of one text line cut at each "," and "{";
-// the cut characters belong to no piece, and a line with n cuts gives n + 1
-// pieces, empty ones included.
-template <class PieceVisitor>
-void ForEachDescriptionPiece(std::string_view Line, PieceVisitor&& Visit)
-{
-    std::size_t PieceStart = 0;
-    for (;;) {
-        const std::size_t Cut = Line.find_first_of(",{", PieceStart);
-        if (Cut == std::string_view::npos) {
-            Visit(Line.substr(PieceStart));
-            return;
-        }
-        Visit(Line.substr(PieceStart, Cut - PieceStart));
-        PieceStart = Cut + 1;
-    }
-}
+// Reads the four values out of the raw bytes of an info.dat file.
+//
+// The classic layout ("_songName", "_songAuthorName", "_levelAuthorName",
+// "_difficulty") is scanned, not parsed: the file is decoded (byte-order mark
+// rules) and cut into pieces at every line break, and at every comma and
+// opening brace that lies outside a value read whole. A piece feeds the field
+// of the first key, in that order, that it holds, with the text between its
+// third and fourth quotation mark; a later piece replaces the value of an
+// earlier one, and every "_difficulty" piece adds a level. A value is read
+// whole when the piece's third quotation mark opens a key's value (one of the
+// four keys, then only blanks and one colon) and a well-formed JSON string
+// stands there on the same line: the value is then that string up to its
+// closing quotation mark, commas and braces included, its escapes decoded.
+//
+// A document that holds none of the four keys is read in the layout of
+// today's editors when it is one (see SongInfoV4).
+TSongInfo ScanSongInfo(std::string_view FileContent);

@@ -6,6 +6,7 @@
 #include "tests/archive/rawzip.h"
 #include "tests/support/cannotrun.h"
 #include "tests/support/scopedenvironment.h"
+#include "tests/support/songinfoprint.h"
 #include "tests/support/testfolder.h"
 #include "tests/support/testzip.h"
 
@@ -26,12 +27,6 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
-
-static void PrintTo(const TSongInfo& Info, std::ostream* Out)
-{
-    *Out << "{SongName \"" << Info.SongName << "\", SongAuthor \"" << Info.SongAuthor << "\", LevelAuthor \""
-         << Info.LevelAuthor << "\", Levels \"" << Info.Levels << "\"}";
-}
 
 namespace {
 

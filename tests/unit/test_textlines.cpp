@@ -1,15 +1,10 @@
 #include "util/textlines.h"
 
+#include "tests/support/bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// A byte string from a literal that may hold NUL bytes.
-template <std::size_t Size>
-std::string Bytes(const char (&Literal)[Size])
-{
-    return std::string(Literal, Size - 1);
-}
 
 struct TLinesCase {
     const char* Name;
