@@ -45,3 +45,15 @@ execute_process(COMMAND ${BENCH} --count 10 --rounds 1 --layout v4
 if(NOT Result EQUAL 0)
   message(FATAL_ERROR "vorsk-bench --layout v4 ended with ${Result}\n${Output}\n${Errors}")
 endif()
+
+# A batch rename of a few files made up on the spot.
+execute_process(COMMAND ${BENCH} --rename-files 20 --rounds 2
+  RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
+if(NOT Result EQUAL 0)
+  message(FATAL_ERROR "vorsk-bench --rename-files ended with ${Result}\n${Output}\n${Errors}")
+endif()
+foreach(Name rename_batch_ms rename_batch_blocked_ms rename_bare_loop_ms rename_batch_vs_bare_loop)
+  if(NOT Output MATCHES "(^|\n)${Name} [0-9]")
+    message(FATAL_ERROR "no ${Name}\n${Output}")
+  endif()
+endforeach()

@@ -24,7 +24,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             continue;
         }
         if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
-            Name != "--list-rows" && Name != "--distinct" && Name != "--layout") {
+            Name != "--list-rows" && Name != "--rename-files" && Name != "--distinct" && Name != "--layout") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -48,16 +48,17 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
                 Error = "--corpus needs a folder";
                 return std::nullopt;
             }
-        } else if (!ReadPositive(Value, Name == "--count"       ? Options.Count
-                                        : Name == "--rounds"    ? Options.Rounds
-                                        : Name == "--list-rows" ? Options.ListRows
-                                        : Name == "--distinct"  ? Options.Distinct
-                                                                : Options.Workers)) {
+        } else if (!ReadPositive(Value, Name == "--count"          ? Options.Count
+                                        : Name == "--rounds"       ? Options.Rounds
+                                        : Name == "--list-rows"    ? Options.ListRows
+                                        : Name == "--rename-files" ? Options.RenameFiles
+                                        : Name == "--distinct"     ? Options.Distinct
+                                                                   : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;
         }
     }
-    if (Options.Count <= 0 && Options.ListRows <= 0) {
+    if (Options.Count <= 0 && Options.ListRows <= 0 && Options.RenameFiles <= 0) {
         Error = "--count is required";
         return std::nullopt;
     }

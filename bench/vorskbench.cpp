@@ -2,6 +2,7 @@
 #include "bench/benchfigures.h"
 #include "bench/benchlistcommands.h"
 #include "bench/benchoptions.h"
+#include "bench/benchrenamebatch.h"
 #include "bench/benchsession.h"
 #include "bench/processfloor.h"
 #include "ui/dropintake.h"
@@ -48,6 +49,12 @@ int main(int ArgumentCount, char** Arguments)
         if (Options->Workers > 0)
             TDropIntake::SetReadingWorkers(Options->Workers, TDropIntake::ReadingReadAhead());
         QApplication Application(ArgumentCount, Arguments);
+        if (Options->RenameFiles > 0) {
+            TBenchFigures Figures;
+            MeasureRenameBatch(Options->RenameFiles, Options->Rounds, Figures);
+            Figures.Print(std::cout);
+            return 0;
+        }
         if (Options->ListRows > 0) {
             TBenchFigures Figures;
             MeasureListCommands(Options->ListRows, Options->Rounds, Figures);
