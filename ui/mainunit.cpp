@@ -57,8 +57,10 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// How long a closing window waits for the file being renamed.
-constexpr int ClosePatienceMilliseconds = 1500;
+// How long a closing window waits for the file being renamed; with what the
+// intake waits for its workers and the scratch folder (1.5 s at most), the
+// window is gone within 2 s whatever drive has stopped answering.
+constexpr int ClosePatienceMilliseconds = 400;
 
 std::string NewFileNameOf(const TFileListRow& Row)
 {
