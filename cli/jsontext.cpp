@@ -1,21 +1,7 @@
 #include "cli/jsontext.h"
 
+#include "util/asciicase.h"
 #include "util/unicodetext.h"
-
-namespace {
-
-int HexDigitValue(char Digit)
-{
-    if (Digit >= '0' && Digit <= '9')
-        return Digit - '0';
-    if (Digit >= 'a' && Digit <= 'f')
-        return Digit - 'a' + 10;
-    if (Digit >= 'A' && Digit <= 'F')
-        return Digit - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 bool IsUtf8(std::string_view Text)
 {

@@ -1,24 +1,14 @@
 #include "cli/packagereading.h"
 
 #include "util/newfilename.h"
-#include "util/pathparts.h"
 
 namespace {
 
 // The row the window makes of a package it has read.
 TFileListRow RowOf(const std::string& Path, Platform::TSongPackage Package)
 {
-    TSongInfo& Info = Package.Info;
-    TFileListRow Row;
-    Row.Caption = FileNamePart(Path);
-    Row.SubItems[TFileListRow::NewFileName] =
-        ComposeNewFileName(Info.SongAuthor, Info.SongName, Info.Levels, Row.Caption);
-    Row.SubItems[TFileListRow::SongName] = std::move(Info.SongName);
-    Row.SubItems[TFileListRow::SongAuthor] = std::move(Info.SongAuthor);
-    Row.SubItems[TFileListRow::LevelAuthor] = std::move(Info.LevelAuthor);
-    Row.SubItems[TFileListRow::Levels] = std::move(Info.Levels);
-    Row.SubItems[TFileListRow::FullPath] = Path;
-    Row.Identity = Package.Identity;
+    TFileListRow Row = FileListRowOf(Path, std::move(Package.Info), Package.Identity);
+    Row.SubItems[TFileListRow::NewFileName] = NewFileNameOf(Row);
     // Every package takes part, as if every row of the window were ticked.
     Row.Checked = true;
     return Row;

@@ -15,7 +15,6 @@
 #include "ui/windowplacement.h"
 #include "util/brelt_versioninfo.h"
 #include "util/newfilename.h"
-#include "util/pathparts.h"
 #include "util/renamereport.h"
 
 #include <QAccessibleWidget>
@@ -61,12 +60,6 @@ QString DialogText(const std::string& Text)
 // intake waits for its workers and the scratch folder (1.5 s at most), the
 // window is gone within 2 s whatever drive has stopped answering.
 constexpr int ClosePatienceMilliseconds = 400;
-
-std::string NewFileNameOf(const TFileListRow& Row)
-{
-    return ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
-                              Row.SubItems[TFileListRow::Levels], Row.Caption);
-}
 
 } // namespace
 
@@ -359,15 +352,7 @@ std::optional<TFileListRow> TVorskForm::GetFileSongTitle(const std::string& File
 {
     if (!Read.Info)
         return std::nullopt;
-    TSongInfo& Info = *Read.Info;
-    TFileListRow NewItem;
-    NewItem.Caption = FileNamePart(FileName);
-    NewItem.SubItems[TFileListRow::SongName] = std::move(Info.SongName);
-    NewItem.SubItems[TFileListRow::SongAuthor] = std::move(Info.SongAuthor);
-    NewItem.SubItems[TFileListRow::LevelAuthor] = std::move(Info.LevelAuthor);
-    NewItem.SubItems[TFileListRow::Levels] = std::move(Info.Levels);
-    NewItem.SubItems[TFileListRow::FullPath] = FileName;
-    NewItem.Identity = Read.Identity;
+    TFileListRow NewItem = FileListRowOf(FileName, std::move(*Read.Info), Read.Identity);
     GenerateNewFileName(NewItem);
     return NewItem;
 }

@@ -29,3 +29,15 @@ constexpr bool SameIgnoringAsciiCase(std::basic_string_view<TUnit> Left, std::ba
             return false;
     return true;
 }
+
+// The value of one hexadecimal digit, either case; -1 for any other unit.
+constexpr int HexDigitValue(char Digit)
+{
+    if (Digit >= '0' && Digit <= '9')
+        return Digit - '0';
+    if (Digit >= 'a' && Digit <= 'f')
+        return Digit - 'a' + 10;
+    if (Digit >= 'A' && Digit <= 'F')
+        return Digit - 'A' + 10;
+    return -1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/fileidentity.h"
+#include "util/songinfo.h"
 
 #include <array>
 #include <optional>
@@ -25,3 +26,8 @@ struct TFileListRow {
     // longer this one is not renamed.
     std::optional<TFileIdentity> Identity;
 };
+
+// The row of a package read at FullPath, as a drop makes it: its caption,
+// its values, its path and the file's identity; unchecked, with its new name
+// still to be composed.
+TFileListRow FileListRowOf(std::string FullPath, TSongInfo Info, std::optional<TFileIdentity> Identity);

@@ -1,22 +1,12 @@
 #include "util/jsonstring.h"
 
+#include "util/asciicase.h"
 #include "util/unicodetext.h"
 
 namespace {
 
 bool IsHighSurrogate(char32_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
-
-int HexDigitValue(char Digit)
-{
-    if (Digit >= '0' && Digit <= '9')
-        return Digit - '0';
-    if (Digit >= 'a' && Digit <= 'f')
-        return Digit - 'a' + 10;
-    if (Digit >= 'A' && Digit <= 'F')
-        return Digit - 'A' + 10;
-    return -1;
-}
 
 // The UTF-16 code unit of a \u escape at Text[At], or nothing.
 std::optional<char32_t> EscapedUnit(std::string_view Text, std::size_t At)

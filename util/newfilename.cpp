@@ -27,3 +27,9 @@ std::string ComposeNewFileName(std::string_view SongAuthor, std::string_view Son
     Name += Extension;
     return Name;
 }
+
+std::string NewFileNameOf(const TFileListRow& Row)
+{
+    return ComposeNewFileName(Row.SubItems[TFileListRow::SongAuthor], Row.SubItems[TFileListRow::SongName],
+                              Row.SubItems[TFileListRow::Levels], Row.Caption);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/filelistrow.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,3 +14,7 @@ std::string FileNameExtension(std::string_view Caption);
 // trimmed or replaced.
 std::string ComposeNewFileName(std::string_view SongAuthor, std::string_view SongName,
                                std::string_view Levels, std::string_view Caption);
+
+// The proposed name of a row, from its song author, song name, levels and
+// caption.
+std::string NewFileNameOf(const TFileListRow& Row);
