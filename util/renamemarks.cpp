@@ -5,23 +5,44 @@
 
 namespace {
 
-constexpr std::uint64_t NoneTicked = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint32_t NoGroup = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t NoneTicked = std::numeric_limits<std::uint32_t>::max();
+// Up to this many rows removed at once leave their groups one by one; more
+// are taken out of every group in one pass.
+constexpr int RowsRemovedOneByOne = 16;
 
-std::uint64_t FirstTicked(const std::vector<std::uint64_t>& Ticked)
+static_assert(static_cast<int>(TRenameProblem::TakenByEarlierRow) <= std::numeric_limits<std::uint8_t>::max());
+static_assert((NameHidesFile | SongNameEmpty | SongAuthorEmpty) <= std::numeric_limits<std::uint8_t>::max());
+
+std::uint32_t FirstTicked(const std::vector<std::uint32_t>& Ticked)
 {
     return Ticked.empty() ? NoneTicked : Ticked.front();
 }
 
-void InsertSorted(std::vector<std::uint64_t>& Orders, std::uint64_t Order)
+void InsertSorted(std::vector<std::uint32_t>& Orders, std::uint32_t Order)
 {
     Orders.insert(std::lower_bound(Orders.begin(), Orders.end(), Order), Order);
 }
 
-void EraseSorted(std::vector<std::uint64_t>& Orders, std::uint64_t Order)
+void EraseSorted(std::vector<std::uint32_t>& Orders, std::uint32_t Order)
 {
     const auto Place = std::lower_bound(Orders.begin(), Orders.end(), Order);
     if (Place != Orders.end() && *Place == Order)
         Orders.erase(Place);
+}
+
+// Takes the orders First to Last (ascending) out of Orders (ascending).
+void EraseAllSorted(std::vector<std::uint32_t>& Orders, const std::uint32_t* First, const std::uint32_t* Last)
+{
+    auto Out = Orders.begin();
+    for (auto In = Orders.begin(); In != Orders.end(); ++In) {
+        while (First != Last && *First < *In)
+            ++First;
+        if (First != Last && *First == *In)
+            continue;
+        *Out++ = *In;
+    }
+    Orders.erase(Out, Orders.end());
 }
 
 // A name without the song's name or author still renames, but the user
@@ -38,29 +59,88 @@ unsigned FieldNotices(const TFileListRow& Row)
 
 } // namespace
 
-TRenameMarks::TEntry TRenameMarks::MakeEntry(const TFileListRow& Row, std::uint64_t Order)
+// What few checks tell besides their problem and notices.
+struct TRenameMarks::TDetails {
+    TNameFault Fault;
+    TNamingRules Rules;
+    std::string ExistingName;
+    std::size_t Length = 0;
+};
+
+// The rows that can go ahead and propose one file, in display order, and
+// those of them that are ticked.
+struct TRenameMarks::TGroup {
+    std::vector<std::uint32_t> Members;
+    std::vector<std::uint32_t> Ticked;
+};
+
+TRenameMarks::TRenameMarks(TFolderSource& Folders) : Folders_(Folders) {}
+
+TRenameMarks::~TRenameMarks() = default;
+
+TRenameMarks::TEntry TRenameMarks::MakeEntry(const TFileListRow& Row, std::uint32_t Order, std::string& GroupKey)
 {
-    TEntry Entry{Order, Row.Checked, {}, {}};
-    Entry.Check = CheckRename(Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName], Folders_,
-                              &Entry.GroupKey, Row.Identity);
-    Entry.Check.Notices |= FieldNotices(Row);
+    TRenameCheck Check = CheckRename(Row.SubItems[TFileListRow::FullPath], Row.SubItems[TFileListRow::NewFileName],
+                                     Folders_, &GroupKey, Row.Identity);
+    Check.Notices |= FieldNotices(Row);
+    TEntry Entry{Order,
+                 NoGroup,
+                 Generation_,
+                 static_cast<std::uint8_t>(Check.Problem),
+                 static_cast<std::uint8_t>(Check.Notices),
+                 Row.Checked,
+                 nullptr};
+    if (Check.Fault || Check.Rules != TNamingRules{} || !Check.ExistingName.empty() || Check.Length != 0)
+        Entry.Details = std::make_unique<TDetails>(
+            TDetails{std::move(Check.Fault), std::move(Check.Rules), std::move(Check.ExistingName), Check.Length});
     return Entry;
 }
 
-std::size_t TRenameMarks::IndexOf(std::uint64_t Order) const
+TRenameCheck TRenameMarks::Mark(int Row) const
+{
+    const TEntry& Entry = Entries_[static_cast<std::size_t>(Row)];
+    TRenameCheck Check;
+    Check.Problem = static_cast<TRenameProblem>(Entry.Problem);
+    Check.Notices = Entry.Notices;
+    if (Entry.Details) {
+        Check.Fault = Entry.Details->Fault;
+        Check.Rules = Entry.Details->Rules;
+        Check.ExistingName = Entry.Details->ExistingName;
+        Check.Length = Entry.Details->Length;
+    }
+    return Check;
+}
+
+std::uint32_t TRenameMarks::GroupOf(std::string Key)
+{
+    const std::uint32_t Group = GroupKeys_.Add(std::move(Key));
+    if (Group >= Groups_.size())
+        Groups_.resize(Group + 1);
+    return Group;
+}
+
+// The group has no member left; its number goes to the next new group.
+void TRenameMarks::Release(std::uint32_t Group)
+{
+    GroupKeys_.Remove(Group);
+    Groups_[Group].Members.clear();
+    Groups_[Group].Ticked.clear();
+}
+
+std::size_t TRenameMarks::IndexOf(std::uint32_t Order) const
 {
     const auto Found = std::lower_bound(Entries_.begin(), Entries_.end(), Order,
-                                        [](const TEntry& Entry, std::uint64_t Wanted) { return Entry.Order < Wanted; });
+                                        [](const TEntry& Entry, std::uint32_t Wanted) { return Entry.Order < Wanted; });
     return static_cast<std::size_t>(Found - Entries_.begin());
 }
 
-std::vector<int> TRenameMarks::RowsOf(std::vector<std::uint64_t>& Orders) const
+std::vector<int> TRenameMarks::RowsOf(std::vector<std::uint32_t>& Orders) const
 {
     std::sort(Orders.begin(), Orders.end());
     Orders.erase(std::unique(Orders.begin(), Orders.end()), Orders.end());
     std::vector<int> Rows;
     Rows.reserve(Orders.size());
-    for (const std::uint64_t Order : Orders) {
+    for (const std::uint32_t Order : Orders) {
         const std::size_t Index = IndexOf(Order);
         if (Index < Entries_.size() && Entries_[Index].Order == Order)
             Rows.push_back(static_cast<int>(Index));
@@ -69,12 +149,12 @@ std::vector<int> TRenameMarks::RowsOf(std::vector<std::uint64_t>& Orders) const
 }
 
 // Gives Problem to the members after the order After, up to UpTo included.
-void TRenameMarks::MarkMembers(const TGroup& Group, std::uint64_t After, std::uint64_t UpTo, TRenameProblem Problem,
-                               std::vector<std::uint64_t>& Changed)
+void TRenameMarks::MarkMembers(const TGroup& Group, std::uint32_t After, std::uint32_t UpTo, TRenameProblem Problem,
+                               std::vector<std::uint32_t>& Changed)
 {
     auto Member = std::upper_bound(Group.Members.begin(), Group.Members.end(), After);
     for (; Member != Group.Members.end() && *Member <= UpTo; ++Member) {
-        Entries_[IndexOf(*Member)].Check.Problem = Problem;
+        Entries_[IndexOf(*Member)].Problem = static_cast<std::uint8_t>(Problem);
         Changed.push_back(*Member);
     }
 }
@@ -82,94 +162,164 @@ void TRenameMarks::MarkMembers(const TGroup& Group, std::uint64_t After, std::ui
 // Puts the row in the group of the file it proposes. A row below a ticked
 // member loses the file; a ticked row above the first ticked one takes it
 // from the members between.
-void TRenameMarks::Join(std::size_t Index, std::vector<std::uint64_t>& Changed)
+void TRenameMarks::Join(std::size_t Index, std::vector<std::uint32_t>& Changed)
 {
     TEntry& Entry = Entries_[Index];
-    if (Entry.GroupKey.empty())
+    if (Entry.Group == NoGroup)
         return;
-    TGroup& Group = Groups_[Entry.GroupKey];
-    const std::uint64_t Order = Entry.Order;
-    const std::uint64_t FirstBefore = FirstTicked(Group.Ticked);
+    TGroup& Group = Groups_[Entry.Group];
+    const std::uint32_t Order = Entry.Order;
+    const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
     if (Entry.Checked)
         InsertSorted(Group.Ticked, Order);
-    const std::uint64_t FirstNow = FirstTicked(Group.Ticked);
+    const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
     if (FirstNow < FirstBefore)
         MarkMembers(Group, FirstNow, FirstBefore, TRenameProblem::TakenByEarlierRow, Changed);
     InsertSorted(Group.Members, Order);
-    Entries_[Index].Check.Problem = Order > FirstNow ? TRenameProblem::TakenByEarlierRow : TRenameProblem::None;
+    Entries_[Index].Problem = static_cast<std::uint8_t>(Order > FirstNow ? TRenameProblem::TakenByEarlierRow
+                                                                          : TRenameProblem::None);
 }
 
 // Takes the row out of its group; when it was the first ticked one, the
 // members up to the next ticked one get their file back.
-void TRenameMarks::Leave(std::size_t Index, std::vector<std::uint64_t>& Changed)
+void TRenameMarks::Leave(std::size_t Index, std::vector<std::uint32_t>& Changed)
 {
     const TEntry& Entry = Entries_[Index];
-    if (Entry.GroupKey.empty())
+    if (Entry.Group == NoGroup)
         return;
-    const auto Found = Groups_.find(Entry.GroupKey);
-    if (Found == Groups_.end())
-        return;
-    TGroup& Group = Found->second;
-    const std::uint64_t FirstBefore = FirstTicked(Group.Ticked);
+    TGroup& Group = Groups_[Entry.Group];
+    const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
     EraseSorted(Group.Members, Entry.Order);
     EraseSorted(Group.Ticked, Entry.Order);
     if (Group.Members.empty()) {
-        Groups_.erase(Found);
+        Release(Entry.Group);
         return;
     }
-    const std::uint64_t FirstNow = FirstTicked(Group.Ticked);
+    const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
     if (FirstNow > FirstBefore)
         MarkMembers(Group, FirstBefore, FirstNow, TRenameProblem::None, Changed);
 }
 
-// Builds every group anew from the rows in display order.
+// Builds the members of every group anew from the rows in display order,
+// and each row's place in its group. The rows are sorted by group first, so
+// that each group is visited once and in the order of its number: visiting
+// the groups in display order would jump through memory for each row.
 void TRenameMarks::Regroup()
 {
-    Groups_.clear();
-    for (TEntry& Entry : Entries_) {
-        if (Entry.GroupKey.empty())
-            continue;
-        TGroup& Group = Groups_[Entry.GroupKey];
-        Entry.Check.Problem = Group.Ticked.empty() ? TRenameProblem::None : TRenameProblem::TakenByEarlierRow;
-        Group.Members.push_back(Entry.Order);
-        if (Entry.Checked)
-            Group.Ticked.push_back(Entry.Order);
+    const std::size_t GroupCount = Groups_.size();
+    std::vector<std::uint32_t> Start(GroupCount + 1, 0);
+    for (const TEntry& Entry : Entries_)
+        if (Entry.Group != NoGroup)
+            ++Start[Entry.Group + 1];
+    for (std::size_t Group = 0; Group < GroupCount; ++Group)
+        Start[Group + 1] += Start[Group];
+    std::vector<std::uint32_t> Next(Start.begin(), Start.end() - 1);
+    // Each member's order, with its tick in the lowest bit.
+    std::vector<std::uint64_t> Members(Start[GroupCount]);
+    for (const TEntry& Entry : Entries_)
+        if (Entry.Group != NoGroup)
+            Members[Next[Entry.Group]++] = (std::uint64_t{Entry.Order} << 1) | (Entry.Checked ? 1 : 0);
+    std::vector<std::uint32_t>& FirstTickedOf = Next;
+    for (std::size_t Number = 0; Number < GroupCount; ++Number) {
+        TGroup& Group = Groups_[Number];
+        Group.Members.clear();
+        Group.Ticked.clear();
+        for (std::uint32_t Member = Start[Number]; Member < Start[Number + 1]; ++Member) {
+            const auto Order = static_cast<std::uint32_t>(Members[Member] >> 1);
+            Group.Members.push_back(Order);
+            if ((Members[Member] & 1) != 0)
+                Group.Ticked.push_back(Order);
+        }
+        FirstTickedOf[Number] = FirstTicked(Group.Ticked);
     }
+    for (TEntry& Entry : Entries_)
+        if (Entry.Group != NoGroup)
+            Entry.Problem = static_cast<std::uint8_t>(Entry.Order > FirstTickedOf[Entry.Group]
+                                                          ? TRenameProblem::TakenByEarlierRow
+                                                          : TRenameProblem::None);
+}
+
+// Orders from 0 again, once the next one would not fit.
+void TRenameMarks::Renumber()
+{
+    NextOrder_ = 0;
+    for (TEntry& Entry : Entries_)
+        Entry.Order = NextOrder_++;
+    Regroup();
 }
 
 std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int First)
 {
-    std::vector<std::uint64_t> Changed;
-    // Grown as push_back grows it: reserving the exact size on every append
-    // of a few rows would copy every entry each time.
-    if (Rows.size() > Entries_.capacity())
-        Entries_.reserve(std::max(Rows.size(), 2 * Entries_.capacity()));
+    const bool WasCurrent = !Outdated();
+    std::vector<std::uint32_t> Changed;
     for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
-        Entries_.push_back(MakeEntry(Rows[Row], NextOrder_++));
+        if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
+            Renumber();
+        std::string Key;
+        Entries_.push_back(MakeEntry(Rows[Row], NextOrder_++, Key));
+        if (!Key.empty())
+            Entries_.back().Group = GroupOf(std::move(Key));
         Join(Entries_.size() - 1, Changed);
     }
+    if (WasCurrent)
+        Cursor_ = Entries_.size();
     return RowsOf(Changed);
+}
+
+// Checks the row anew; a row that stays in its group at its place keeps it.
+void TRenameMarks::Update(std::size_t Index, const TFileListRow& Row, std::vector<std::uint32_t>& Changed)
+{
+    TEntry& Old = Entries_[Index];
+    std::string Key;
+    TEntry New = MakeEntry(Row, Old.Order, Key);
+    if (Old.Group != NoGroup && !Key.empty() && GroupKeys_.Key(Old.Group) == Key && Old.Checked == New.Checked) {
+        New.Group = Old.Group;
+        New.Problem = Old.Problem;
+        Old = std::move(New);
+        return;
+    }
+    Leave(Index, Changed);
+    if (!Key.empty())
+        New.Group = GroupOf(std::move(Key));
+    Entries_[Index] = std::move(New);
+    Join(Index, Changed);
 }
 
 std::vector<int> TRenameMarks::Change(const std::vector<TFileListRow>& Rows, int Row)
 {
+    return Change(Rows[static_cast<std::size_t>(Row)], Row);
+}
+
+std::vector<int> TRenameMarks::Change(const TFileListRow& NewRow, int Row)
+{
     const auto Index = static_cast<std::size_t>(Row);
-    std::vector<std::uint64_t> Changed{Entries_[Index].Order};
-    Leave(Index, Changed);
-    Entries_[Index] = MakeEntry(Rows[Index], Entries_[Index].Order);
-    Join(Index, Changed);
+    std::vector<std::uint32_t> Changed{Entries_[Index].Order};
+    Update(Index, NewRow, Changed);
     return RowsOf(Changed);
 }
 
+// A row's own mark stays: ticked, it comes first among the ticked rows or
+// stays below the first; unticked, no ticked row above it changes.
 std::vector<int> TRenameMarks::SetChecked(int Row, bool Checked)
 {
-    const auto Index = static_cast<std::size_t>(Row);
-    if (Entries_[Index].Checked == Checked)
+    TEntry& Entry = Entries_[static_cast<std::size_t>(Row)];
+    if (Entry.Checked == Checked)
         return {};
-    std::vector<std::uint64_t> Changed;
-    Leave(Index, Changed);
-    Entries_[Index].Checked = Checked;
-    Join(Index, Changed);
+    Entry.Checked = Checked;
+    if (Entry.Group == NoGroup)
+        return {};
+    std::vector<std::uint32_t> Changed;
+    TGroup& Group = Groups_[Entry.Group];
+    const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
+    if (Checked)
+        InsertSorted(Group.Ticked, Entry.Order);
+    else
+        EraseSorted(Group.Ticked, Entry.Order);
+    const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
+    if (FirstNow < FirstBefore)
+        MarkMembers(Group, FirstNow, FirstBefore, TRenameProblem::TakenByEarlierRow, Changed);
+    else if (FirstNow > FirstBefore)
+        MarkMembers(Group, FirstBefore, FirstNow, TRenameProblem::None, Changed);
     return RowsOf(Changed);
 }
 
@@ -182,13 +332,73 @@ void TRenameMarks::InvertAllChecks()
 
 std::vector<int> TRenameMarks::Remove(int First, int Count)
 {
-    std::vector<std::uint64_t> Changed;
+    if (Count > RowsRemovedOneByOne) {
+        std::vector<bool> Doomed(Entries_.size(), false);
+        std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);
+        return RemoveWhere(Doomed);
+    }
+    std::vector<std::uint32_t> Changed;
     const auto Begin = static_cast<std::size_t>(First);
     const auto End = Begin + static_cast<std::size_t>(Count);
     for (std::size_t Index = Begin; Index < End; ++Index)
         Leave(Index, Changed);
     Entries_.erase(Entries_.begin() + static_cast<std::ptrdiff_t>(Begin),
                    Entries_.begin() + static_cast<std::ptrdiff_t>(End));
+    if (Cursor_ > Begin)
+        Cursor_ = Cursor_ >= End ? Cursor_ - static_cast<std::size_t>(Count) : Begin;
+    return RowsOf(Changed);
+}
+
+std::vector<int> TRenameMarks::RemoveWhere(const std::vector<bool>& Doomed)
+{
+    // The doomed members of each group, in display order: counted by group
+    // first, then placed.
+    const std::size_t GroupCount = Groups_.size();
+    std::vector<std::uint32_t> Start(GroupCount + 1, 0);
+    for (std::size_t Index = 0; Index < Entries_.size(); ++Index)
+        if (Doomed[Index] && Entries_[Index].Group != NoGroup)
+            ++Start[Entries_[Index].Group + 1];
+    for (std::size_t Group = 0; Group < GroupCount; ++Group)
+        Start[Group + 1] += Start[Group];
+    std::vector<std::uint32_t> Gone(Start[GroupCount]);
+    {
+        std::vector<std::uint32_t> Next(Start.begin(), Start.end() - 1);
+        for (std::size_t Index = 0; Index < Entries_.size(); ++Index)
+            if (Doomed[Index] && Entries_[Index].Group != NoGroup)
+                Gone[Next[Entries_[Index].Group]++] = Entries_[Index].Order;
+    }
+
+    const bool WasCurrent = !Outdated();
+    std::size_t Kept = 0;
+    std::size_t KeptAboveCursor = 0;
+    for (std::size_t Index = 0; Index < Entries_.size(); ++Index) {
+        if (Doomed[Index])
+            continue;
+        if (Index < Cursor_)
+            ++KeptAboveCursor;
+        if (Kept != Index)
+            Entries_[Kept] = std::move(Entries_[Index]);
+        ++Kept;
+    }
+    Entries_.erase(Entries_.begin() + static_cast<std::ptrdiff_t>(Kept), Entries_.end());
+    Cursor_ = WasCurrent ? Kept : KeptAboveCursor;
+
+    std::vector<std::uint32_t> Changed;
+    for (std::uint32_t Number = 0; Number < GroupCount; ++Number) {
+        if (Start[Number] == Start[Number + 1])
+            continue;
+        TGroup& Group = Groups_[Number];
+        const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
+        EraseAllSorted(Group.Members, Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
+        EraseAllSorted(Group.Ticked, Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
+        if (Group.Members.empty()) {
+            Release(Number);
+            continue;
+        }
+        const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
+        if (FirstNow > FirstBefore)
+            MarkMembers(Group, FirstBefore, FirstNow, TRenameProblem::None, Changed);
+    }
     return RowsOf(Changed);
 }
 
@@ -199,19 +409,21 @@ void TRenameMarks::Reorder(const std::vector<int>& NewOrder)
     for (const int OldRow : NewOrder)
         Reordered.push_back(std::move(Entries_[static_cast<std::size_t>(OldRow)]));
     Entries_ = std::move(Reordered);
-    NextOrder_ = 0;
-    for (TEntry& Entry : Entries_)
-        Entry.Order = NextOrder_++;
+    // The rows still due are now anywhere in the list.
+    if (Outdated())
+        Cursor_ = 0;
     // A row's own check does not depend on the order; which ticked row of a
     // group comes first does.
-    Regroup();
+    Renumber();
 }
 
 void TRenameMarks::Rebuild(const std::vector<TFileListRow>& Rows)
 {
     Entries_.clear();
     Groups_.clear();
+    GroupKeys_.Clear();
     NextOrder_ = 0;
+    Cursor_ = 0;
     Append(Rows, 0);
 }
 
@@ -219,4 +431,26 @@ void TRenameMarks::Refresh(const std::vector<TFileListRow>& Rows)
 {
     Folders_.Forget();
     Rebuild(Rows);
+}
+
+void TRenameMarks::Outdate()
+{
+    ++Generation_;
+    Cursor_ = 0;
+}
+
+std::vector<int> TRenameMarks::RecheckSome(const TRowOf& RowOf, int MaxRows)
+{
+    std::vector<std::uint32_t> Changed;
+    for (int Checked = 0; Checked < MaxRows && Cursor_ < Entries_.size();) {
+        const std::size_t Index = Cursor_++;
+        if (Entries_[Index].Generation == Generation_)
+            continue;
+        ++Checked;
+        const TRenameCheck Before = Mark(static_cast<int>(Index));
+        Update(Index, RowOf(static_cast<int>(Index)), Changed);
+        if (Mark(static_cast<int>(Index)) != Before)
+            Changed.push_back(Entries_[Index].Order);
+    }
+    return RowsOf(Changed);
 }

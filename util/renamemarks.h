@@ -1,11 +1,13 @@
 #pragma once
 
 #include "util/filelistrow.h"
+#include "util/keynumbers.h"
 #include "util/renameplan.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Whether each row of the list can be renamed as it stands, with today's
@@ -13,9 +15,20 @@
 // shows before Rename. Rows that propose the same file form a group; a row
 // loses the file to a ticked row higher in the list, as the rename would
 // have it. A change touches only the rows whose mark it changes.
+//
+// Folders read anew can be caught up with a few rows at a time (Outdate,
+// then RecheckSome until nothing is Outdated): a row keeps the mark it had
+// until its turn comes, and every change of the list in between is marked
+// against the folders as the source gives them then.
 class TRenameMarks {
 public:
-    explicit TRenameMarks(TFolderSource& Folders) : Folders_(Folders) {}
+    // The list's rows by their number in display order.
+    using TRowOf = std::function<const TFileListRow&(int Row)>;
+
+    explicit TRenameMarks(TFolderSource& Folders);
+    ~TRenameMarks();
+    TRenameMarks(const TRenameMarks&) = delete;
+    TRenameMarks& operator=(const TRenameMarks&) = delete;
 
     // Each operation mirrors one change of the list and returns the numbers
     // (after the change) of the rows whose mark changed.
@@ -24,12 +37,17 @@ public:
     std::vector<int> Append(const std::vector<TFileListRow>& Rows, int First);
     // The new name or the fields of Rows[Row] changed.
     std::vector<int> Change(const std::vector<TFileListRow>& Rows, int Row);
+    // The new name or the fields of row Row changed; NewRow is the row now.
+    std::vector<int> Change(const TFileListRow& NewRow, int Row);
     // The tick of a row changed.
     std::vector<int> SetChecked(int Row, bool Checked);
     // Every row's tick was inverted.
     void InvertAllChecks();
     // Count rows from First were removed.
     std::vector<int> Remove(int First, int Count);
+    // The rows whose flag is set in Doomed (one flag per row) were removed,
+    // all at once.
+    std::vector<int> RemoveWhere(const std::vector<bool>& Doomed);
     // The rows were put in a new order: NewOrder holds the old row numbers in
     // their new display order.
     void Reorder(const std::vector<int>& NewOrder);
@@ -39,34 +57,52 @@ public:
     // or a rename, when files on disk may have changed.
     void Refresh(const std::vector<TFileListRow>& Rows);
 
-    const TRenameCheck& Mark(int Row) const { return Entries_[static_cast<std::size_t>(Row)].Check; }
+    // The folder source now gives other states than those the rows were
+    // checked against: every row is due for a check again.
+    void Outdate();
+    // Whether a row is still due since the last Outdate.
+    bool Outdated() const { return Cursor_ < Entries_.size(); }
+    // Checks up to MaxRows of the rows that are due, from the top of the
+    // list down.
+    std::vector<int> RecheckSome(const TRowOf& RowOf, int MaxRows);
+
+    TRenameCheck Mark(int Row) const;
     int Count() const { return static_cast<int>(Entries_.size()); }
 
 private:
+    struct TDetails;
+    struct TGroup;
     struct TEntry {
-        std::uint64_t Order; // rises in display order; stays so when rows go
+        std::uint32_t Order;      // rises in display order; stays so when rows go
+        std::uint32_t Group;      // NoGroup when the row cannot go ahead on its own
+        std::uint32_t Generation; // of the folder states the row was checked against
+        std::uint8_t Problem;     // TRenameProblem
+        std::uint8_t Notices;     // TRenameNotice flags
         bool Checked;
-        std::string GroupKey; // empty when the row cannot go ahead on its own
-        TRenameCheck Check;
-    };
-    // The rows that can go ahead and propose one file, in display order, and
-    // those of them that are ticked.
-    struct TGroup {
-        std::vector<std::uint64_t> Members;
-        std::vector<std::uint64_t> Ticked;
+        std::unique_ptr<TDetails> Details; // the rare rest of the check
     };
 
-    TEntry MakeEntry(const TFileListRow& Row, std::uint64_t Order);
-    void Join(std::size_t Index, std::vector<std::uint64_t>& Changed);
-    void Leave(std::size_t Index, std::vector<std::uint64_t>& Changed);
-    void MarkMembers(const TGroup& Group, std::uint64_t After, std::uint64_t UpTo, TRenameProblem Problem,
-                     std::vector<std::uint64_t>& Changed);
+    TEntry MakeEntry(const TFileListRow& Row, std::uint32_t Order, std::string& GroupKey);
+    void Update(std::size_t Index, const TFileListRow& Row, std::vector<std::uint32_t>& Changed);
+    std::uint32_t GroupOf(std::string Key);
+    void Release(std::uint32_t Group);
+    void Join(std::size_t Index, std::vector<std::uint32_t>& Changed);
+    void Leave(std::size_t Index, std::vector<std::uint32_t>& Changed);
+    void MarkMembers(const TGroup& Group, std::uint32_t After, std::uint32_t UpTo, TRenameProblem Problem,
+                     std::vector<std::uint32_t>& Changed);
     void Regroup();
-    std::size_t IndexOf(std::uint64_t Order) const;
-    std::vector<int> RowsOf(std::vector<std::uint64_t>& Orders) const;
+    void Renumber();
+    std::size_t IndexOf(std::uint32_t Order) const;
+    std::vector<int> RowsOf(std::vector<std::uint32_t>& Orders) const;
 
     TFolderSource& Folders_;
     std::vector<TEntry> Entries_;
-    std::unordered_map<std::string, TGroup> Groups_;
-    std::uint64_t NextOrder_ = 0;
+    // Groups by the number of their key; the numbers of groups that went
+    // are handed out again.
+    TKeyNumbers GroupKeys_;
+    std::vector<TGroup> Groups_;
+    std::uint32_t NextOrder_ = 0;
+    std::uint32_t Generation_ = 0;
+    // The rows above it are checked against the folder states of Generation_.
+    std::size_t Cursor_ = 0;
 };

@@ -161,41 +161,60 @@ TEST_F(RenameMarks, AnEmptySongNameOrAuthorIsToldBesideWhateverElse)
     EXPECT_EQ(Marks.Mark(0).Notices, unsigned(NoNotice));
 }
 
-// Any sequence of changes leaves the marks that a check from scratch gives.
+// Any sequence of changes leaves the marks that a check from scratch gives;
+// folders read anew and caught up with a few rows at a time included, with
+// changes of the list in between.
 TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
 {
     const std::vector<std::string> Names = {"a.zip", "b.zip", "Same.zip", "SAME.zip", "taken.zip", "x/y.zip", "Q?.zip",
                                             "c.zip", "Other.zip"};
+    // What the folder holds, in turn, as files come and go on disk.
+    const std::vector<std::vector<std::string>> Listings = {
+        {"a.zip", "b.zip", "c.zip", "d.zip", "Taken.zip"},
+        {"a.zip", "c.zip", "Same.zip", "Other.zip"},
+        {"b.zip", "d.zip", "Taken.zip", "SAME.ZIP"},
+    };
     std::mt19937 Random(20250101);
     auto Pick = [&](std::size_t Count) { return static_cast<std::size_t>(Random() % Count); };
-    for (int Step = 0; Step < 400; ++Step) {
+    const TRenameMarks::TRowOf RowOf = [this](int Row) -> const TFileListRow& {
+        return Rows[static_cast<std::size_t>(Row)];
+    };
+    int Caught = 0;
+    for (int Step = 0; Step < 5000; ++Step) {
         SCOPED_TRACE(Step);
-        const std::size_t Action = Rows.empty() ? 0 : Pick(6);
-        if (Action == 0) {
+        const std::size_t Action = Rows.empty() ? 0 : Pick(12);
+        if (Action <= 1) {
             const int First = static_cast<int>(Rows.size());
-            for (std::size_t Count = 1 + Pick(3); Count > 0; --Count)
+            for (std::size_t Count = 1 + Pick(Pick(4) == 0 ? 30 : 3); Count > 0; --Count)
                 Rows.push_back(Row(Names[Pick(4)], Names[Pick(Names.size())], Pick(2) == 0));
             Marks.Append(Rows, First);
-        } else if (Action == 4) {
+        } else if (Action == 5) {
             const std::size_t Index = Pick(Rows.size());
             Rows[Index].Checked = !Rows[Index].Checked;
             Marks.SetChecked(static_cast<int>(Index), Rows[Index].Checked);
-        } else if (Action == 5 && Pick(4) == 0) {
+        } else if (Action == 6 && Pick(4) == 0) {
             for (TFileListRow& Each : Rows)
                 Each.Checked = !Each.Checked;
             Marks.InvertAllChecks();
-        } else if (Action == 1) {
-            const std::size_t Index = Pick(Rows.size());
-            Rows[Index].SubItems[TFileListRow::NewFileName] = Names[Pick(Names.size())];
-            Rows[Index].SubItems[TFileListRow::SongName] = Pick(3) == 0 ? "" : "Song";
-            Marks.Change(Rows, static_cast<int>(Index));
         } else if (Action == 2) {
+            const std::size_t Index = Pick(Rows.size());
+            // A new name, or only a song name that the name does not show.
+            if (Pick(2) == 0)
+                Rows[Index].SubItems[TFileListRow::NewFileName] = Names[Pick(Names.size())];
+            Rows[Index].SubItems[TFileListRow::SongName] = Pick(3) == 0 ? "" : "Song";
+            if (Pick(2) == 0)
+                Marks.Change(Rows, static_cast<int>(Index));
+            else
+                Marks.Change(Rows[Index], static_cast<int>(Index));
+        } else if (Action == 3) {
+            // A few rows, or a long run of them.
             const std::size_t First = Pick(Rows.size());
-            const std::size_t Count = 1 + Pick(std::min<std::size_t>(3, Rows.size() - First));
+            const std::size_t Longest = Pick(3) == 0 ? 40 : 3;
+            const std::size_t Count = 1 + Pick(std::min<std::size_t>(Longest, Rows.size() - First));
             Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(First),
                        Rows.begin() + static_cast<std::ptrdiff_t>(First + Count));
             Marks.Remove(static_cast<int>(First), static_cast<int>(Count));
-        } else if (Action == 3) {
+        } else if (Action == 4) {
             std::vector<int> NewOrder(Rows.size());
             for (std::size_t Index = 0; Index < NewOrder.size(); ++Index)
                 NewOrder[Index] = static_cast<int>(Index);
@@ -205,9 +224,79 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
                 Reordered.push_back(Rows[static_cast<std::size_t>(Old)]);
             Rows = std::move(Reordered);
             Marks.Reorder(NewOrder);
+        } else if (Action == 7 && Pick(3) == 0) {
+            // Rows scattered through the list, some of them or most.
+            std::vector<bool> Doomed(Rows.size());
+            const std::size_t Odds = 2 + Pick(4);
+            for (std::size_t Index = 0; Index < Rows.size(); ++Index)
+                Doomed[Index] = Pick(Odds) != 0;
+            std::vector<TFileListRow> Kept;
+            for (std::size_t Index = 0; Index < Rows.size(); ++Index)
+                if (!Doomed[Index])
+                    Kept.push_back(Rows[Index]);
+            Rows = std::move(Kept);
+            Marks.RemoveWhere(Doomed);
+        } else if (Action == 8 && Pick(2) == 0) {
+            Folders.Add(SongFolder(), Listings[Pick(Listings.size())], Pick(4) == 0 ? "" : "FAT");
+            Marks.Outdate();
+        } else if (Action >= 9) {
+            Marks.RecheckSome(RowOf, 1 + static_cast<int>(Pick(5)));
         }
-        ASSERT_EQ(ChecksOf(Marks), FromScratch());
+        ASSERT_EQ(Marks.Count(), static_cast<int>(Rows.size()));
+        if (!Marks.Outdated()) {
+            ASSERT_EQ(ChecksOf(Marks), FromScratch());
+            ++Caught;
+        }
     }
+    // The folders changed often, and the marks caught up with them as often.
+    EXPECT_GT(Caught, 200);
+}
+
+// The marks of rows not yet checked again are those of the folder as it was;
+// each row's turn brings its mark and those of its group up to date.
+TEST_F(RenameMarks, FoldersReadAnewAreCaughtUpWithRowByRow)
+{
+    Rows = {Row("a.zip", "Fresh.zip"), Row("b.zip", "Fresh.zip"), Row("c.zip", "Mine.zip")};
+    Marks.Append(Rows, 0);
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Taken, Ready}));
+    EXPECT_FALSE(Marks.Outdated());
+
+    // a.zip went, a file took c.zip's new name.
+    Folders.Add(SongFolder(), {"b.zip", "c.zip", "MINE.ZIP"}, "FAT");
+    Marks.Outdate();
+    EXPECT_TRUE(Marks.Outdated());
+    const TRenameMarks::TRowOf RowOf = [this](int Row) -> const TFileListRow& {
+        return Rows[static_cast<std::size_t>(Row)];
+    };
+    // Row 0 loses its file and leaves the group: row 1 gets the name.
+    EXPECT_EQ(Marks.RecheckSome(RowOf, 1), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{TRenameProblem::SourceGone, Ready, Ready}));
+    // Rows changed meanwhile are checked against the folder as it is now.
+    Rows.push_back(Row("b.zip", "mine.zip"));
+    Marks.Append(Rows, 3);
+    EXPECT_EQ(Marks.Mark(3).Problem, Exists);
+    EXPECT_EQ(Marks.RecheckSome(RowOf, 5), (std::vector<int>{2}));
+    EXPECT_FALSE(Marks.Outdated());
+    EXPECT_EQ(ChecksOf(Marks), FromScratch());
+    // Nothing is due any more.
+    EXPECT_EQ(Marks.RecheckSome(RowOf, 5), std::vector<int>{});
+}
+
+TEST_F(RenameMarks, RowsRemovedAtOnceHandTheirFilesOn)
+{
+    for (const char* Name : {"a.zip", "b.zip", "c.zip", "d.zip", "a.zip", "b.zip"})
+        Rows.push_back(Row(Name, "Same.zip"));
+    Rows[0].Checked = false;
+    Marks.Append(Rows, 0);
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Taken, Taken, Taken, Taken}));
+
+    // The first ticked row goes, with two others: the next ticked row gets
+    // the file; the numbers are those after the removal.
+    const std::vector<bool> Doomed{false, true, false, true, true, false};
+    EXPECT_EQ(Marks.RemoveWhere(Doomed), std::vector<int>{1});
+    Rows = {Rows[0], Rows[2], Rows[5]};
+    EXPECT_EQ(ProblemsOf(Marks), (std::vector{Ready, Ready, Taken}));
+    EXPECT_EQ(ChecksOf(Marks), FromScratch());
 }
 
 TEST_F(RenameMarks, ARefreshReadsTheFoldersAgain)
