@@ -223,10 +223,9 @@ void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Ru
         (Doomed[RowNumber] ? Gone : Kept).push_back(std::move(Rows_[RowNumber]));
     Freeing_.Free(std::move(Gone));
     Freeing_.Free(std::exchange(Rows_, std::move(Kept)));
-    // The marks have no removal of scattered rows: the rows that stay are
-    // marked anew, against the folders as last read.
-    Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
-    Marks_->Rebuild(Rows_);
+    // The marks of the rows that stay change where a removed row held their
+    // name; the reset shows every row anew anyway.
+    Marks_->RemoveWhere(Doomed);
     endResetModel();
 }
 
