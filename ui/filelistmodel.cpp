@@ -134,8 +134,9 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
         return;
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
-    Rows_.insert(Rows_.end(), std::make_move_iterator(NewRows.begin()), std::make_move_iterator(NewRows.end()));
-    const std::vector<int> Changed = Marks_->Append(Rows_, First);
+    const std::vector<int> Changed = Marks_->Append(NewRows, 0);
+    for (TFileListRow& Row : NewRows)
+        Rows_.push_back(std::make_unique<TFileListRow>(std::move(Row)));
     endInsertRows();
     ShowRenameMarks(Changed);
 }
@@ -150,7 +151,8 @@ void TFileListModel::ReserveRows(int Total)
 
 void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
 {
-    std::string& Cell = Rows_[static_cast<std::size_t>(RowNumber)].SubItems[static_cast<std::size_t>(SubItem)];
+    TFileListRow& Row = *Rows_[static_cast<std::size_t>(RowNumber)];
+    std::string& Cell = Row.SubItems[static_cast<std::size_t>(SubItem)];
     if (Cell == Text)
         return;
     Cell = std::move(Text);
@@ -159,12 +161,12 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     // The new name follows every change of the song's name and author, so
     // its change brings the whole mark up to date.
     if (SubItem == TFileListRow::NewFileName)
-        ShowRenameMarks(Marks_->Change(Rows_, RowNumber));
+        ShowRenameMarks(Marks_->Change(Row, RowNumber));
 }
 
 void TFileListModel::SetChecked(int RowNumber, bool Checked)
 {
-    bool& Flag = Rows_[static_cast<std::size_t>(RowNumber)].Checked;
+    bool& Flag = Rows_[static_cast<std::size_t>(RowNumber)]->Checked;
     if (Flag == Checked)
         return;
     Flag = Checked;
@@ -178,8 +180,8 @@ void TFileListModel::InvertAllChecks()
 {
     if (Rows_.empty())
         return;
-    for (TFileListRow& Row : Rows_)
-        Row.Checked = !Row.Checked;
+    for (const std::unique_ptr<TFileListRow>& Row : Rows_)
+        Row->Checked = !Row->Checked;
     Marks_->InvertAllChecks();
     emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::CheckStateRole});
     emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
@@ -192,15 +194,14 @@ void TFileListModel::RemoveRowRange(int First, int Count)
     beginRemoveRows(QModelIndex(), First, First + Count - 1);
     std::vector<int> Changed;
     if (Count == this->Count()) {
-        Freeing_.Free(std::move(Rows_));
-        Rows_ = {};
+        Freeing_.Free(std::exchange(Rows_, {}));
         // A list emptied starts with marks of its own: taking 100,000 rows out
         // of the old ones one by one takes longer than freeing them.
         Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
     } else {
         const auto Begin = Rows_.begin() + First;
         const auto End = Begin + Count;
-        Freeing_.Free(std::vector<TFileListRow>(std::make_move_iterator(Begin), std::make_move_iterator(End)));
+        Freeing_.Free(TRows(std::make_move_iterator(Begin), std::make_move_iterator(End)));
         Rows_.erase(Begin, End);
         Changed = Marks_->Remove(First, Count);
     }
@@ -216,8 +217,8 @@ void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Ru
     std::vector<bool> Doomed(Rows_.size(), false);
     for (const auto& [First, Count] : Runs)
         std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);
-    std::vector<TFileListRow> Kept;
-    std::vector<TFileListRow> Gone;
+    TRows Kept;
+    TRows Gone;
     Kept.reserve(Rows_.size());
     for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber)
         (Doomed[RowNumber] ? Gone : Kept).push_back(std::move(Rows_[RowNumber]));
@@ -233,7 +234,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> NewRowOf(NewOrder.size());
-    std::vector<TFileListRow> Sorted;
+    TRows Sorted;
     Sorted.reserve(Rows_.size());
     for (std::size_t NewRow = 0; NewRow < NewOrder.size(); ++NewRow) {
         NewRowOf[static_cast<std::size_t>(NewOrder[NewRow])] = static_cast<int>(NewRow);
@@ -252,7 +253,12 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 
 void TFileListModel::RefreshRenameMarks()
 {
-    Marks_->Refresh(Rows_);
+    // The folders as they are now; every row checked against them at once.
+    Folders_->Forget();
+    Marks_->Outdate();
+    const TRenameMarks::TRowOf RowOf = [this](int RowNumber) -> const TFileListRow& { return Row(RowNumber); };
+    while (Marks_->Outdated())
+        Marks_->RecheckSome(RowOf, Count());
     if (!Rows_.empty())
         emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }

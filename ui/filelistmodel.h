@@ -35,7 +35,7 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
 
     int Count() const { return static_cast<int>(Rows_.size()); }
-    const TFileListRow& Row(int RowNumber) const { return Rows_[static_cast<std::size_t>(RowNumber)]; }
+    const TFileListRow& Row(int RowNumber) const { return *Rows_[static_cast<std::size_t>(RowNumber)]; }
 
     // Appends at the end; never re-sorts.
     void AppendRows(std::vector<TFileListRow> NewRows);
@@ -72,7 +72,10 @@ private:
     // Rows and marks taken out of the list are freed here, off the window's
     // thread; the marks it may still hold refer to Folders_.
     TFreeingThread Freeing_;
-    std::vector<TFileListRow> Rows_;
+    // Each row held on its own: a sort or a removal moves pointers, not rows
+    // of seven texts each.
+    using TRows = std::vector<std::unique_ptr<TFileListRow>>;
+    TRows Rows_;
     std::unique_ptr<TRenameMarks> Marks_;
     mutable QIcon InformationIcon_;
     mutable QIcon WarningIcon_;
