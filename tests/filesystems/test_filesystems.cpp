@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -73,7 +74,21 @@ protected:
         return {Name, Image.File(Name), NewFileName};
     }
 
-    std::vector<std::string> Names() { return SortedNamesIn(Image.Path()); }
+    // libfuse hides a file removed while the kernel still holds it open
+    // (".fuse_hidden...") and removes it when the kernel lets go, which
+    // follows the close in its own time: the probe file that tells a name
+    // refused for its length can be seen so for a moment after it is gone.
+    std::vector<std::string> Names()
+    {
+        const auto IsHidden = [](const std::string& Name) { return Name.starts_with(".fuse_hidden"); };
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> Listed = SortedNamesIn(Image.Path());
+        while (std::any_of(Listed.begin(), Listed.end(), IsHidden) && std::chrono::steady_clock::now() < GiveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Listed = SortedNamesIn(Image.Path());
+        }
+        return Listed;
+    }
 
     TTestFolder Folder;
     TMountedImage Image{GetParam().Kind, Folder.Path()};
