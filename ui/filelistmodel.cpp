@@ -253,12 +253,7 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 
 void TFileListModel::RefreshRenameMarks()
 {
-    // The folders as they are now; every row checked against them at once.
-    Folders_->Forget();
-    Marks_->Outdate();
-    const TRenameMarks::TRowOf RowOf = [this](int RowNumber) -> const TFileListRow& { return Row(RowNumber); };
-    while (Marks_->Outdated())
-        Marks_->RecheckSome(RowOf, Count());
+    Marks_->Refresh([this](int RowNumber) -> const TFileListRow& { return Row(RowNumber); });
     if (!Rows_.empty())
         emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }

@@ -429,8 +429,15 @@ void TRenameMarks::Rebuild(const std::vector<TFileListRow>& Rows)
 
 void TRenameMarks::Refresh(const std::vector<TFileListRow>& Rows)
 {
+    Refresh([&Rows](int Row) -> const TFileListRow& { return Rows[static_cast<std::size_t>(Row)]; });
+}
+
+void TRenameMarks::Refresh(const TRowOf& RowOf)
+{
     Folders_.Forget();
-    Rebuild(Rows);
+    Outdate();
+    while (Outdated())
+        RecheckSome(RowOf, Count());
 }
 
 void TRenameMarks::Outdate()

@@ -56,6 +56,7 @@ public:
     // Every folder is read anew and every row checked again: after a drop
     // or a rename, when files on disk may have changed.
     void Refresh(const std::vector<TFileListRow>& Rows);
+    void Refresh(const TRowOf& RowOf);
 
     // The folder source now gives other states than those the rows were
     // checked against: every row is due for a check again.

@@ -29,7 +29,7 @@ TRunReport AppliedRun()
     TRunReport Report;
     Report.Kind = TRunKind::Apply;
     Report.Version = "1.2.3.4";
-    Report.WorkingFolder = "/home/m\xFCller";
+    Report.WorkingFolder = "/songs/m\xFCller";
     Add(Report, "/songs/caf\xE9.zip", "Artist - Caf\xE9.zip", true);
     Add(Report, "/songs/b.zip", "Artist - Title.zip", false);
     Add(Report, "songs/\xE6\x9B\xB2.zip", "Artist - \xE6\x9B\xB2.zip", true);
@@ -41,7 +41,7 @@ TEST(RenameRecord, KeepsTheExactBytesOfEveryRenamedFile)
     std::string Error;
     const std::optional<TRenameRecord> Record = ReadRenameRecord(JsonReport(AppliedRun(), false), Error);
     ASSERT_TRUE(Record) << Error;
-    EXPECT_EQ(Record->WorkingFolder, "/home/m\xFCller");
+    EXPECT_EQ(Record->WorkingFolder, "/songs/m\xFCller");
     ASSERT_EQ(Record->Renamed.size(), 2u);
     const TRecordedRename& Latin1 = Record->Renamed[0];
     EXPECT_EQ(Latin1.Row.SubItems[TFileListRow::FullPath], "/songs/caf\xE9.zip");
@@ -66,7 +66,7 @@ TEST(RenameRecord, IsValidUtf8WithTheBytesBesideEachTextThatIsNot)
     EXPECT_STREQ(Latin1["path_bytes"].GetString(), "2f736f6e67732f636166e92e7a6970");
     EXPECT_STREQ(Latin1["song_author"].GetString(), "Line\r\nBreak");
     EXPECT_FALSE(Latin1.HasMember("song_author_bytes"));
-    EXPECT_STREQ(Document["working_folder_bytes"].GetString(), "2f686f6d652f6dfc6c6c6572");
+    EXPECT_STREQ(Document["working_folder_bytes"].GetString(), "2f736f6e67732f6dfc6c6c6572");
     const rapidjson::Value& Cjk = Document["packages"][2];
     EXPECT_STREQ(Cjk["path"].GetString(), "songs/\xE6\x9B\xB2.zip");
     EXPECT_FALSE(Cjk.HasMember("path_bytes"));

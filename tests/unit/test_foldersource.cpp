@@ -79,7 +79,7 @@ TEST(MountInfo, FindsTheMountOfADeviceWithItsTypeAndSource)
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
         "45 27 0:40 / /media/user/STICK rw,nosuid,nodev,relatime shared:9 - fuse.fusefat fusefat rw,user_id=0\n"
         "46 27 7:0 / /media/user/Song\\040Drive rw,relatime - fuseblk /dev/loop0 rw,blksize=4096\n"
-        "47 27 0:41 / /mnt/shared rw,relatime - fuse /home/user/My\\040Images/ntfs.img rw\n";
+        "47 27 0:41 / /mnt/shared rw,relatime - fuse /srv/disks/My\\040Images/ntfs.img rw\n";
 
     const auto Fat = Platform::MountOfDevice(MountInfo, 0, 40);
     ASSERT_TRUE(Fat);
@@ -89,7 +89,7 @@ TEST(MountInfo, FindsTheMountOfADeviceWithItsTypeAndSource)
     EXPECT_EQ(Loop->Source, "/dev/loop0");
     const auto Image = Platform::MountOfDevice(MountInfo, 0, 41);
     ASSERT_TRUE(Image);
-    EXPECT_EQ(Image->Source, "/home/user/My Images/ntfs.img");
+    EXPECT_EQ(Image->Source, "/srv/disks/My Images/ntfs.img");
     EXPECT_FALSE(Platform::MountOfDevice(MountInfo, 0, 4));
     EXPECT_FALSE(Platform::MountOfDevice("garbage\n\n1 2 0:4\n", 0, 4));
 }
