@@ -12,6 +12,11 @@ TFolderState& TSystemFolderSource::Folder(const std::string& Utf8Folder)
     return Folders_.emplace(Utf8Folder, ReadFolderState(Utf8Folder)).first->second;
 }
 
+void TSystemFolderSource::Install(const std::string& Utf8Folder, TFolderState State)
+{
+    Folders_.insert_or_assign(Utf8Folder, std::move(State));
+}
+
 std::optional<TFileIdentity> TSystemFolderSource::IdentityOf(const std::string& Path)
 {
     return FileIdentityOf(Path);

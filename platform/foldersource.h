@@ -19,11 +19,15 @@ std::string UpperCasedName(std::string_view Utf8Name);
 // rules and case handling of its drive, and its names.
 TFolderState ReadFolderState(const std::string& Utf8Folder);
 
-// Reads each folder once and keeps it until Forget.
+// Reads each folder once and keeps it until Forget. Folders read elsewhere
+// (on another thread) can be handed in with Install.
 class TSystemFolderSource final : public TFolderSource {
 public:
     TFolderState& Folder(const std::string& Utf8Folder) override;
     void Forget() override { Folders_.clear(); }
+    // Whether Folder answers without reading the disk.
+    bool Has(const std::string& Utf8Folder) const { return Folders_.contains(Utf8Folder); }
+    void Install(const std::string& Utf8Folder, TFolderState State);
     std::string UpperCased(std::string_view Name) const override { return UpperCasedName(Name); }
     std::optional<TFileIdentity> IdentityOf(const std::string& Path) override;
 

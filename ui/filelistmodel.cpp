@@ -1,10 +1,13 @@
 #include "ui/filelistmodel.h"
 
+#include "platform/folderreader.h"
 #include "platform/foldersource.h"
 #include "ui/utf8text.h"
+#include "util/pathparts.h"
 #include "util/renamereport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QStyle>
 
@@ -17,6 +20,13 @@ const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
 };
 
 const QList<int> MarkRoles = {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+
+// Rows are checked from the event loop in slices of about this long, well
+// inside a frame.
+constexpr qint64 SettleSliceMilliseconds = 6;
+constexpr int RowsCheckedAtOnce = 128;
+// How often the marks look for a folder still being read.
+constexpr int FolderPollMilliseconds = 5;
 
 QIcon MarkIcon(TMarkSeverity Severity)
 {
@@ -39,8 +49,10 @@ const QIcon& CachedMarkIcon(TMarkSeverity Severity, QIcon& Information, QIcon& W
 
 TFileListModel::TFileListModel(QObject* Parent)
     : QAbstractTableModel(Parent), Folders_(std::make_unique<Platform::TSystemFolderSource>()),
-      Marks_(std::make_unique<TRenameMarks>(*Folders_))
+      FolderReader_(std::make_unique<Platform::TFolderReader>()), Marks_(NewMarks())
 {
+    Settler_.setSingleShot(true);
+    connect(&Settler_, &QTimer::timeout, this, &TFileListModel::SettleRenameMarks);
 }
 
 TFileListModel::~TFileListModel() = default;
@@ -139,6 +151,7 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
         Rows_.push_back(std::make_unique<TFileListRow>(std::move(Row)));
     endInsertRows();
     ShowRenameMarks(Changed);
+    SettleRenameMarksSoon();
 }
 
 void TFileListModel::ReserveRows(int Total)
@@ -160,8 +173,10 @@ void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)
     emit dataChanged(Changed, Changed, {Qt::DisplayRole, Qt::ToolTipRole});
     // The new name follows every change of the song's name and author, so
     // its change brings the whole mark up to date.
-    if (SubItem == TFileListRow::NewFileName)
+    if (SubItem == TFileListRow::NewFileName) {
         ShowRenameMarks(Marks_->Change(Row, RowNumber));
+        SettleRenameMarksSoon();
+    }
 }
 
 void TFileListModel::SetChecked(int RowNumber, bool Checked)
@@ -197,7 +212,7 @@ void TFileListModel::RemoveRowRange(int First, int Count)
         Freeing_.Free(std::exchange(Rows_, {}));
         // A list emptied starts with marks of its own: taking 100,000 rows out
         // of the old ones one by one takes longer than freeing them.
-        Freeing_.Free(std::exchange(Marks_, std::make_unique<TRenameMarks>(*Folders_)));
+        Freeing_.Free(std::exchange(Marks_, NewMarks()));
     } else {
         const auto Begin = Rows_.begin() + First;
         const auto End = Begin + Count;
@@ -251,11 +266,54 @@ void TFileListModel::Reorder(const std::vector<int>& NewOrder)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+std::unique_ptr<TRenameMarks> TFileListModel::NewMarks()
+{
+    return std::make_unique<TRenameMarks>(*Folders_, [this](const TFileListRow& Row) { return FolderReady(Row); });
+}
+
+bool TFileListModel::FolderReady(const TFileListRow& Row)
+{
+    std::string Folder = FolderPart(Row.SubItems[TFileListRow::FullPath]);
+    if (Folders_->Has(Folder))
+        return true;
+    if (FoldersAsked_.insert(Folder).second)
+        FolderReader_->Request(std::move(Folder));
+    return false;
+}
+
 void TFileListModel::RefreshRenameMarks()
 {
-    Marks_->Refresh([this](int RowNumber) -> const TFileListRow& { return Row(RowNumber); });
-    if (!Rows_.empty())
-        emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
+    Folders_->Forget();
+    FolderReader_->Discard();
+    FoldersAsked_.clear();
+    Marks_->Outdate();
+    SettleRenameMarksSoon();
+}
+
+void TFileListModel::SettleRenameMarksSoon()
+{
+    if (Marks_->Outdated() && !Settler_.isActive())
+        Settler_.start(0);
+}
+
+// Installs the folders read so far, then checks the rows that are due for a
+// slice of time; comes back while any is left.
+void TFileListModel::SettleRenameMarks()
+{
+    for (auto& [Folder, State] : FolderReader_->TakeRead()) {
+        FoldersAsked_.erase(Folder);
+        Folders_->Install(Folder, std::move(State));
+    }
+    const TRenameMarks::TRowOf RowOf = [this](int RowNumber) -> const TFileListRow& { return Row(RowNumber); };
+    QElapsedTimer Slice;
+    Slice.start();
+    while (Marks_->Outdated() && Slice.elapsed() < SettleSliceMilliseconds) {
+        ShowRenameMarks(Marks_->RecheckSome(RowOf, RowsCheckedAtOnce));
+        if (Marks_->WaitingForFolders())
+            break;
+    }
+    if (Marks_->Outdated())
+        Settler_.start(Marks_->WaitingForFolders() ? FolderPollMilliseconds : 0);
 }
 
 void TFileListModel::ShowRenameMarks(const std::vector<int>& RowNumbers)

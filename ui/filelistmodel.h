@@ -7,10 +7,17 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QTimer>
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+namespace Platform {
+class TFolderReader;
+class TSystemFolderSource;
+} // namespace Platform
 
 // The rows of the file list. Column 0 shows the caption and the checkbox,
 // column c >= 1 shows sub-item c - 1; the last column holds the full path and
@@ -18,6 +25,11 @@
 // go ahead, or whose name the user should look at, carries a warning or an
 // information icon, and the reason as its tooltip and as its accessible
 // description. The marks follow every change of a row, its tick included.
+//
+// The folders the marks look at are read on a thread of their own, and rows
+// are checked against them a slice at a time from the event loop: a folder
+// of 100,000 names takes longer to read than a frame. A row whose folder is
+// still being read keeps the mark it had (none, when new) meanwhile.
 class TFileListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -64,11 +76,22 @@ public:
     // Reads the rows' folders anew and checks every row again: files on disk
     // may have changed (after a drop, after a rename).
     void RefreshRenameMarks();
+    // Whether every row's mark is up to date with the folders as last read.
+    bool RenameMarksSettled() const { return !Marks_->Outdated(); }
 
 private:
+    std::unique_ptr<TRenameMarks> NewMarks();
+    // Whether the folder of the row has been read; asks for it when not.
+    bool FolderReady(const TFileListRow& Row);
+    void SettleRenameMarksSoon();
+    void SettleRenameMarks();
     void ShowRenameMarks(const std::vector<int>& RowNumbers);
 
-    std::unique_ptr<TFolderSource> Folders_;
+    std::unique_ptr<Platform::TSystemFolderSource> Folders_;
+    std::unique_ptr<Platform::TFolderReader> FolderReader_;
+    // Folders asked of the reader and not installed yet.
+    std::unordered_set<std::string> FoldersAsked_;
+    QTimer Settler_;
     // Rows and marks taken out of the list are freed here, off the window's
     // thread; the marks it may still hold refer to Folders_.
     TFreeingThread Freeing_;

@@ -51,6 +51,8 @@ public:
 
     // Reads the rows' folders anew and marks every row again.
     void RefreshRenameMarks() { Model_->RefreshRenameMarks(); }
+    // Whether every row shows the mark of the folders as last read.
+    bool RenameMarksSettled() const { return Model_->RenameMarksSettled(); }
 
     // The selected row, or -1.
     int Selected() const;

@@ -74,7 +74,7 @@ struct TRenameMarks::TGroup {
     std::vector<std::uint32_t> Ticked;
 };
 
-TRenameMarks::TRenameMarks(TFolderSource& Folders) : Folders_(Folders) {}
+TRenameMarks::TRenameMarks(TFolderSource& Folders, TReady Ready) : Folders_(Folders), Ready_(std::move(Ready)) {}
 
 TRenameMarks::~TRenameMarks() = default;
 
@@ -250,20 +250,34 @@ void TRenameMarks::Renumber()
 
 std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int First)
 {
-    const bool WasCurrent = !Outdated();
     std::vector<std::uint32_t> Changed;
     for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
         if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
             Renumber();
+        const bool WasCurrent = !Outdated();
+        if (!IsReady(Rows[Row])) {
+            Entries_.push_back(TEntry{NextOrder_++, NoGroup, Generation_ - 1, 0, NoNotice, Rows[Row].Checked, nullptr});
+            if (WasCurrent)
+                Cursor_ = Entries_.size() - 1;
+            continue;
+        }
         std::string Key;
         Entries_.push_back(MakeEntry(Rows[Row], NextOrder_++, Key));
         if (!Key.empty())
             Entries_.back().Group = GroupOf(std::move(Key));
         Join(Entries_.size() - 1, Changed);
+        if (WasCurrent)
+            Cursor_ = Entries_.size();
     }
-    if (WasCurrent)
-        Cursor_ = Entries_.size();
     return RowsOf(Changed);
+}
+
+// The row is checked again once its folder is ready; until then it keeps
+// its mark and its place in its group.
+void TRenameMarks::LeaveDue(std::size_t Index)
+{
+    Entries_[Index].Generation = Generation_ - 1;
+    Cursor_ = std::min(Cursor_, Index);
 }
 
 // Checks the row anew; a row that stays in its group at its place keeps it.
@@ -293,6 +307,10 @@ std::vector<int> TRenameMarks::Change(const std::vector<TFileListRow>& Rows, int
 std::vector<int> TRenameMarks::Change(const TFileListRow& NewRow, int Row)
 {
     const auto Index = static_cast<std::size_t>(Row);
+    if (!IsReady(NewRow)) {
+        LeaveDue(Index);
+        return {};
+    }
     std::vector<std::uint32_t> Changed{Entries_[Index].Order};
     Update(Index, NewRow, Changed);
     return RowsOf(Changed);
@@ -437,7 +455,7 @@ void TRenameMarks::Refresh(const TRowOf& RowOf)
     Folders_.Forget();
     Outdate();
     while (Outdated())
-        RecheckSome(RowOf, Count());
+        Recheck(RowOf, Count(), false);
 }
 
 void TRenameMarks::Outdate()
@@ -448,14 +466,28 @@ void TRenameMarks::Outdate()
 
 std::vector<int> TRenameMarks::RecheckSome(const TRowOf& RowOf, int MaxRows)
 {
+    return Recheck(RowOf, MaxRows, true);
+}
+
+std::vector<int> TRenameMarks::Recheck(const TRowOf& RowOf, int MaxRows, bool WaitForReady)
+{
     std::vector<std::uint32_t> Changed;
+    Waiting_ = false;
     for (int Checked = 0; Checked < MaxRows && Cursor_ < Entries_.size();) {
-        const std::size_t Index = Cursor_++;
-        if (Entries_[Index].Generation == Generation_)
+        const std::size_t Index = Cursor_;
+        if (Entries_[Index].Generation == Generation_) {
+            ++Cursor_;
             continue;
+        }
+        const TFileListRow& Row = RowOf(static_cast<int>(Index));
+        if (WaitForReady && !IsReady(Row)) {
+            Waiting_ = true;
+            break;
+        }
+        ++Cursor_;
         ++Checked;
         const TRenameCheck Before = Mark(static_cast<int>(Index));
-        Update(Index, RowOf(static_cast<int>(Index)), Changed);
+        Update(Index, Row, Changed);
         if (Mark(static_cast<int>(Index)) != Before)
             Changed.push_back(Entries_[Index].Order);
     }

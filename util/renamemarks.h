@@ -20,12 +20,19 @@
 // then RecheckSome until nothing is Outdated): a row keeps the mark it had
 // until its turn comes, and every change of the list in between is marked
 // against the folders as the source gives them then.
+//
+// Where folders are read elsewhere (on a thread of their own), Ready tells
+// whether the source can answer for a row without reading the disk. A row
+// it cannot answer for yet is left due, keeping the mark it had (none, when
+// new), until RecheckSome finds it ready.
 class TRenameMarks {
 public:
     // The list's rows by their number in display order.
     using TRowOf = std::function<const TFileListRow&(int Row)>;
+    using TReady = std::function<bool(const TFileListRow& Row)>;
 
-    explicit TRenameMarks(TFolderSource& Folders);
+    // Without Ready, the source reads what it lacks when asked.
+    explicit TRenameMarks(TFolderSource& Folders, TReady Ready = {});
     ~TRenameMarks();
     TRenameMarks(const TRenameMarks&) = delete;
     TRenameMarks& operator=(const TRenameMarks&) = delete;
@@ -53,8 +60,8 @@ public:
     void Reorder(const std::vector<int>& NewOrder);
     // Every row is checked anew, against the folders as last read.
     void Rebuild(const std::vector<TFileListRow>& Rows);
-    // Every folder is read anew and every row checked again: after a drop
-    // or a rename, when files on disk may have changed.
+    // Every folder is read anew and every row checked again, whether Ready
+    // or not: after a drop or a rename, when files on disk may have changed.
     void Refresh(const std::vector<TFileListRow>& Rows);
     void Refresh(const TRowOf& RowOf);
 
@@ -64,8 +71,10 @@ public:
     // Whether a row is still due since the last Outdate.
     bool Outdated() const { return Cursor_ < Entries_.size(); }
     // Checks up to MaxRows of the rows that are due, from the top of the
-    // list down.
+    // list down; stops at the first due row that is not Ready.
     std::vector<int> RecheckSome(const TRowOf& RowOf, int MaxRows);
+    // Whether the last RecheckSome stopped at a row that was not Ready.
+    bool WaitingForFolders() const { return Waiting_; }
 
     TRenameCheck Mark(int Row) const;
     int Count() const { return static_cast<int>(Entries_.size()); }
@@ -84,6 +93,9 @@ private:
     };
 
     TEntry MakeEntry(const TFileListRow& Row, std::uint32_t Order, std::string& GroupKey);
+    bool IsReady(const TFileListRow& Row) const { return !Ready_ || Ready_(Row); }
+    void LeaveDue(std::size_t Index);
+    std::vector<int> Recheck(const TRowOf& RowOf, int MaxRows, bool WaitForReady);
     void Update(std::size_t Index, const TFileListRow& Row, std::vector<std::uint32_t>& Changed);
     std::uint32_t GroupOf(std::string Key);
     void Release(std::uint32_t Group);
@@ -97,6 +109,8 @@ private:
     std::vector<int> RowsOf(std::vector<std::uint32_t>& Orders) const;
 
     TFolderSource& Folders_;
+    TReady Ready_;
+    bool Waiting_ = false;
     std::vector<TEntry> Entries_;
     // Groups by the number of their key; the numbers of groups that went
     // are handed out again.

@@ -53,7 +53,7 @@ public:
 
     // Drops the files over a control, as the desktop delivers a drop: to the
     // innermost widget under the pointer that accepts drops. Returns once the
-    // window has read the drop.
+    // window has read the drop and marked its rows.
     void Drop(const std::vector<std::string>& Paths, QWidget* Over = nullptr) { DropUrls(UrlsOf(Paths), Over); }
 
     // Drops the URLs as a file manager lists them, percent-encoded bytes and all.
@@ -66,7 +66,12 @@ public:
         if (Read.isEmpty())
             QVERIFY2(Read.wait(20000), "the drop was not read within 20 s");
         QCoreApplication::processEvents();
+        WaitForMarks();
     }
+
+    // Returns once every row shows the mark of its folder as read last: the
+    // folders are read on a thread of their own.
+    void WaitForMarks() { QTRY_VERIFY_WITH_TIMEOUT(List().RenameMarksSettled(), 20000); }
 
     // Drops the files and returns at once, while the window reads them.
     void SendDrop(const std::vector<std::string>& Paths, QWidget* Over = nullptr) { SendDropUrls(UrlsOf(Paths), Over); }
@@ -105,6 +110,7 @@ public:
     {
         QTest::mouseClick(Form->btnRenameFiles, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Form->Renaming(), 20000);
+        WaitForMarks();
     }
 
     // Selects a row as the user does: a click on one of its cells.

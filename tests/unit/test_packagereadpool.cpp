@@ -1,6 +1,7 @@
 #include "platform/packagereadpool.h"
 
 #include "platform/threadpriority.h"
+#include "tests/support/threadwaits.h"
 
 #include <gtest/gtest.h>
 #ifdef __linux__
@@ -30,19 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 using Platform::TPackageRead;
 using Platform::TPackageReadPool;
-using TClock = std::chrono::steady_clock;
-
-// Instrumented builds (sanitizers) and emulators run several times slower.
-double SlowBuildFactor()
-{
-    const char* Factor = std::getenv("VORSK_SLOW_BUILD_FACTOR");
-    return Factor != nullptr ? std::max(1.0, std::atof(Factor)) : 1.0;
-}
-
-std::chrono::milliseconds Scaled(std::chrono::milliseconds Time)
-{
-    return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(Time.count()) * SlowBuildFactor()));
-}
 
 std::vector<std::string> Paths(int Count)
 {
@@ -60,41 +48,6 @@ int IndexOf(const std::string& Path)
 std::optional<Platform::TSongPackage> PackageOf(const std::string& Path)
 {
     return Platform::TSongPackage{{Path, "", "", ""}, {1, static_cast<std::uint64_t>(IndexOf(Path)), 0, 0}};
-}
-
-// Holds readers until the test lets them go.
-class TGate {
-public:
-    void Pass()
-    {
-        std::unique_lock<std::mutex> Lock(Mutex_);
-        Opened_.wait(Lock, [this] { return Open_; });
-    }
-    void Open()
-    {
-        {
-            const std::lock_guard<std::mutex> Lock(Mutex_);
-            Open_ = true;
-        }
-        Opened_.notify_all();
-    }
-
-private:
-    std::mutex Mutex_;
-    std::condition_variable Opened_;
-    bool Open_ = false;
-};
-
-template <class Condition>
-bool WaitFor(Condition&& Holds, std::chrono::milliseconds Timeout)
-{
-    const auto Deadline = TClock::now() + Timeout;
-    while (!Holds()) {
-        if (TClock::now() > Deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Takes results as the window does, a few at a time whenever it looks; the

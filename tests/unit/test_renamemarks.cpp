@@ -164,7 +164,16 @@ TEST_F(RenameMarks, AnEmptySongNameOrAuthorIsToldBesideWhateverElse)
 // Any sequence of changes leaves the marks that a check from scratch gives;
 // folders read anew and caught up with a few rows at a time included, with
 // changes of the list in between.
-TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
+// Where folders are read elsewhere, a row whose folder is not read yet
+// waits, and gets its mark once it is.
+class RenameMarksKeptInStep : public RenameMarks, public testing::WithParamInterface<bool> {
+protected:
+    bool FolderRead = true;
+    TRenameMarks Stepped{Folders, GetParam() ? TRenameMarks::TReady([this](const TFileListRow&) { return FolderRead; })
+                                             : TRenameMarks::TReady()};
+};
+
+TEST_P(RenameMarksKeptInStep, TheyEqualACheckFromScratch)
 {
     const std::vector<std::string> Names = {"a.zip", "b.zip", "Same.zip", "SAME.zip", "taken.zip", "x/y.zip", "Q?.zip",
                                             "c.zip", "Other.zip"};
@@ -187,15 +196,15 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
             const int First = static_cast<int>(Rows.size());
             for (std::size_t Count = 1 + Pick(Pick(4) == 0 ? 30 : 3); Count > 0; --Count)
                 Rows.push_back(Row(Names[Pick(4)], Names[Pick(Names.size())], Pick(2) == 0));
-            Marks.Append(Rows, First);
+            Stepped.Append(Rows, First);
         } else if (Action == 5) {
             const std::size_t Index = Pick(Rows.size());
             Rows[Index].Checked = !Rows[Index].Checked;
-            Marks.SetChecked(static_cast<int>(Index), Rows[Index].Checked);
+            Stepped.SetChecked(static_cast<int>(Index), Rows[Index].Checked);
         } else if (Action == 6 && Pick(4) == 0) {
             for (TFileListRow& Each : Rows)
                 Each.Checked = !Each.Checked;
-            Marks.InvertAllChecks();
+            Stepped.InvertAllChecks();
         } else if (Action == 2) {
             const std::size_t Index = Pick(Rows.size());
             // A new name, or only a song name that the name does not show.
@@ -203,9 +212,9 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
                 Rows[Index].SubItems[TFileListRow::NewFileName] = Names[Pick(Names.size())];
             Rows[Index].SubItems[TFileListRow::SongName] = Pick(3) == 0 ? "" : "Song";
             if (Pick(2) == 0)
-                Marks.Change(Rows, static_cast<int>(Index));
+                Stepped.Change(Rows, static_cast<int>(Index));
             else
-                Marks.Change(Rows[Index], static_cast<int>(Index));
+                Stepped.Change(Rows[Index], static_cast<int>(Index));
         } else if (Action == 3) {
             // A few rows, or a long run of them.
             const std::size_t First = Pick(Rows.size());
@@ -213,7 +222,7 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
             const std::size_t Count = 1 + Pick(std::min<std::size_t>(Longest, Rows.size() - First));
             Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(First),
                        Rows.begin() + static_cast<std::ptrdiff_t>(First + Count));
-            Marks.Remove(static_cast<int>(First), static_cast<int>(Count));
+            Stepped.Remove(static_cast<int>(First), static_cast<int>(Count));
         } else if (Action == 4) {
             std::vector<int> NewOrder(Rows.size());
             for (std::size_t Index = 0; Index < NewOrder.size(); ++Index)
@@ -223,7 +232,7 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
             for (const int Old : NewOrder)
                 Reordered.push_back(Rows[static_cast<std::size_t>(Old)]);
             Rows = std::move(Reordered);
-            Marks.Reorder(NewOrder);
+            Stepped.Reorder(NewOrder);
         } else if (Action == 7 && Pick(3) == 0) {
             // Rows scattered through the list, some of them or most.
             std::vector<bool> Doomed(Rows.size());
@@ -235,21 +244,60 @@ TEST_F(RenameMarks, KeptInStepTheyEqualACheckFromScratch)
                 if (!Doomed[Index])
                     Kept.push_back(Rows[Index]);
             Rows = std::move(Kept);
-            Marks.RemoveWhere(Doomed);
+            Stepped.RemoveWhere(Doomed);
         } else if (Action == 8 && Pick(2) == 0) {
             Folders.Add(SongFolder(), Listings[Pick(Listings.size())], Pick(4) == 0 ? "" : "FAT");
-            Marks.Outdate();
+            Stepped.Outdate();
+            // The folder is being read anew, elsewhere.
+            FolderRead = !GetParam();
+        } else if (Action == 10 && !FolderRead) {
+            FolderRead = true;
         } else if (Action >= 9) {
-            Marks.RecheckSome(RowOf, 1 + static_cast<int>(Pick(5)));
+            Stepped.RecheckSome(RowOf, 1 + static_cast<int>(Pick(5)));
+            ASSERT_EQ(Stepped.WaitingForFolders(), Stepped.Outdated() && !FolderRead);
         }
-        ASSERT_EQ(Marks.Count(), static_cast<int>(Rows.size()));
-        if (!Marks.Outdated()) {
-            ASSERT_EQ(ChecksOf(Marks), FromScratch());
+        ASSERT_EQ(Stepped.Count(), static_cast<int>(Rows.size()));
+        if (!Stepped.Outdated()) {
+            ASSERT_EQ(ChecksOf(Stepped), FromScratch());
             ++Caught;
         }
     }
     // The folders changed often, and the marks caught up with them as often.
     EXPECT_GT(Caught, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(FoldersReadWhenAsked, RenameMarksKeptInStep, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FoldersReadElsewhere, RenameMarksKeptInStep, testing::Values(true));
+
+// A row whose folder is still being read has no mark yet, and a row changed
+// meanwhile keeps its own; both are checked once the folder is in.
+TEST_F(RenameMarks, RowsWaitForTheirFolder)
+{
+    bool FolderRead = false;
+    TRenameMarks Waiting(Folders, [&FolderRead](const TFileListRow&) { return FolderRead; });
+    const TRenameMarks::TRowOf RowOf = [this](int Row) -> const TFileListRow& {
+        return Rows[static_cast<std::size_t>(Row)];
+    };
+    Rows = {Row("a.zip", "Taken.zip"), Row("b.zip", "Same.zip"), Row("c.zip", "Same.zip")};
+    EXPECT_EQ(Waiting.Append(Rows, 0), std::vector<int>{});
+    EXPECT_EQ(ProblemsOf(Waiting), (std::vector{Ready, Ready, Ready}));
+    EXPECT_TRUE(Waiting.Outdated());
+    EXPECT_EQ(Waiting.RecheckSome(RowOf, 10), std::vector<int>{});
+    EXPECT_TRUE(Waiting.WaitingForFolders());
+
+    FolderRead = true;
+    EXPECT_EQ(Waiting.RecheckSome(RowOf, 10), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(Waiting.Outdated());
+    EXPECT_EQ(ProblemsOf(Waiting), (std::vector{Exists, Ready, Taken}));
+
+    // The folder is read anew: a new name waits, with the mark it had.
+    FolderRead = false;
+    Rows[0].SubItems[TFileListRow::NewFileName] = "Free.zip";
+    EXPECT_EQ(Waiting.Change(Rows, 0), std::vector<int>{});
+    EXPECT_EQ(Waiting.Mark(0).Problem, Exists);
+    FolderRead = true;
+    EXPECT_EQ(Waiting.RecheckSome(RowOf, 10), std::vector<int>{0});
+    EXPECT_EQ(ChecksOf(Waiting), FromScratch());
 }
 
 // The marks of rows not yet checked again are those of the folder as it was;
