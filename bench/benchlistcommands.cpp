@@ -2,6 +2,7 @@
 
 #include "bench/benchrandom.h"
 #include "bench/eventloopwatch.h"
+#include "platform/filesystem.h"
 #include "platform/foldersource.h"
 #include "ui/filelistview.h"
 #include "ui/mainunit.h"
@@ -175,13 +176,24 @@ private:
     std::string Path_;
 };
 
+// Each row with the identity of its file, as a drop reads it: the marks then
+// look at each file to tell one that another has replaced.
+std::vector<TFileListRow> WithIdentities(std::vector<TFileListRow> Rows)
+{
+    for (TFileListRow& Row : Rows) {
+        Row.Identity = Platform::FileIdentityOf(Row.SubItems[TFileListRow::FullPath]);
+        Require(Row.Identity.has_value(), "no file for " + Row.Caption);
+    }
+    return Rows;
+}
+
 class TListBench {
 public:
     TListBench(int RowCount, int Repeats, TBenchFigures& Figures)
         : RowCount_(RowCount), Repeats_(Repeats), Figures_(Figures),
           Rows_(MakeRows(RowCount, std::string(), false)), Folder_(Rows_)
     {
-        Rows_ = MakeRows(RowCount, Folder_.Path(), false);
+        Rows_ = WithIdentities(MakeRows(RowCount, Folder_.Path(), false));
         Form_.show();
         Settle();
     }
@@ -190,7 +202,7 @@ public:
     {
         Fill(Rows_, true);
         MeasureMemory();
-        Add("refresh_marks", Time([&] { List().RefreshRenameMarks(); }));
+        Add("refresh_marks", Time([&] { List().RefreshRenameMarks(); }, [&] { return MarksSettled(); }));
         SortColumns();
         SelectRows();
         Keystrokes();
@@ -204,6 +216,7 @@ public:
 
 private:
     TFileListView& List() { return *Form_.lsFiles; }
+    bool MarksSettled() { return List().RenameMarksSettled(); }
 
     void Add(const std::string& Name, const TTimed& Timed)
     {
@@ -229,7 +242,7 @@ private:
             if (Next == Rows.size())
                 Feeder.stop();
         });
-        const TTimed Timed = Time([&] { Feeder.start(1); }, [&] { return Next == Rows.size(); });
+        const TTimed Timed = Time([&] { Feeder.start(1); }, [&] { return Next == Rows.size() && MarksSettled(); });
         if (Measured) {
             Figures_.Add("fill_list_ms", Timed.Milliseconds);
             Figures_.Add("event_loop_blocked_max_ms", Timed.LongestBlock);
@@ -360,7 +373,7 @@ private:
     // each new name), the clean-up answered Yes.
     void RenameCleanup()
     {
-        Fill(MakeRows(RowCount_, Folder_.Path(), true), false);
+        Fill(WithIdentities(MakeRows(RowCount_, Folder_.Path(), true)), false);
         Form_.btnToggleCheckboxesClick(Form_.btnToggleCheckboxes);
         List().SelectRow(RowCount_ / 2);
         Settle();
@@ -369,7 +382,7 @@ private:
                 Form_.btnRenameFilesClick(Form_.btnRenameFiles);
                 while (Form_.Renaming())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-            }));
+            }, [&] { return MarksSettled(); }));
         TMessageDialog::ForgetAnswered();
         Require(List().Count() == 0, "the rename clean-up left rows");
     }

@@ -168,6 +168,13 @@ TBenchTimes TBenchSession::IntakePass()
     TEventLoopWatch Watch;
     Watch.Start();
     const TBenchTimes Time = Measure([&] { Drop(Paths_); });
+    // The rows' marks catch up after the last row, from the event loop:
+    // the window must stay on time meanwhile too.
+    const auto SettleStart = std::chrono::steady_clock::now();
+    while (!Form_->lsFiles->RenameMarksSettled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Figures_.Add("marks_settled_after_intake_ms",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - SettleStart).count());
     LongestBlock_ = std::max(LongestBlock_, Watch.Stop());
     Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
                                                        " rows, the floor " + std::to_string(FloorRows_));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace Platform {
 
@@ -25,6 +26,9 @@ class TSystemFolderSource final : public TFolderSource {
 public:
     TFolderState& Folder(const std::string& Utf8Folder) override;
     void Forget() override { Folders_.clear(); }
+    // Forgets every folder and hands them over: freeing the names of a big
+    // folder takes a while, which the caller may spend elsewhere.
+    std::unordered_map<std::string, TFolderState> TakeAll() { return std::exchange(Folders_, {}); }
     // Whether Folder answers without reading the disk.
     bool Has(const std::string& Utf8Folder) const { return Folders_.contains(Utf8Folder); }
     void Install(const std::string& Utf8Folder, TFolderState State);

@@ -146,11 +146,10 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
         return;
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
-    const std::vector<int> Changed = Marks_->Append(NewRows, 0);
+    Marks_->AppendDue(NewRows, 0);
     for (TFileListRow& Row : NewRows)
         Rows_.push_back(std::make_unique<TFileListRow>(std::move(Row)));
     endInsertRows();
-    ShowRenameMarks(Changed);
     SettleRenameMarksSoon();
 }
 
@@ -283,7 +282,7 @@ bool TFileListModel::FolderReady(const TFileListRow& Row)
 
 void TFileListModel::RefreshRenameMarks()
 {
-    Folders_->Forget();
+    Freeing_.Free(Folders_->TakeAll());
     FolderReader_->Discard();
     FoldersAsked_.clear();
     Marks_->Outdate();

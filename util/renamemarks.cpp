@@ -254,13 +254,11 @@ std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int
     for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
         if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
             Renumber();
-        const bool WasCurrent = !Outdated();
         if (!IsReady(Rows[Row])) {
-            Entries_.push_back(TEntry{NextOrder_++, NoGroup, Generation_ - 1, 0, NoNotice, Rows[Row].Checked, nullptr});
-            if (WasCurrent)
-                Cursor_ = Entries_.size() - 1;
+            PushDue(Rows[Row]);
             continue;
         }
+        const bool WasCurrent = !Outdated();
         std::string Key;
         Entries_.push_back(MakeEntry(Rows[Row], NextOrder_++, Key));
         if (!Key.empty())
@@ -270,6 +268,23 @@ std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int
             Cursor_ = Entries_.size();
     }
     return RowsOf(Changed);
+}
+
+void TRenameMarks::AppendDue(const std::vector<TFileListRow>& Rows, int First)
+{
+    for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
+        if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
+            Renumber();
+        PushDue(Rows[Row]);
+    }
+}
+
+// A row with no mark and no group yet, due for its check.
+void TRenameMarks::PushDue(const TFileListRow& Row)
+{
+    if (!Outdated())
+        Cursor_ = Entries_.size();
+    Entries_.push_back(TEntry{NextOrder_++, NoGroup, Generation_ - 1, 0, NoNotice, Row.Checked, nullptr});
 }
 
 // The row is checked again once its folder is ready; until then it keeps

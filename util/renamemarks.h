@@ -42,6 +42,10 @@ public:
 
     // Rows[First] onwards were appended.
     std::vector<int> Append(const std::vector<TFileListRow>& Rows, int First);
+    // Rows[First] onwards were appended, to be checked by RecheckSome: a
+    // whole batch of a drop checked at once would keep the window from its
+    // events too long. Until then they have no mark.
+    void AppendDue(const std::vector<TFileListRow>& Rows, int First);
     // The new name or the fields of Rows[Row] changed.
     std::vector<int> Change(const std::vector<TFileListRow>& Rows, int Row);
     // The new name or the fields of row Row changed; NewRow is the row now.
@@ -95,6 +99,7 @@ private:
     TEntry MakeEntry(const TFileListRow& Row, std::uint32_t Order, std::string& GroupKey);
     bool IsReady(const TFileListRow& Row) const { return !Ready_ || Ready_(Row); }
     void LeaveDue(std::size_t Index);
+    void PushDue(const TFileListRow& Row);
     std::vector<int> Recheck(const TRowOf& RowOf, int MaxRows, bool WaitForReady);
     void Update(std::size_t Index, const TFileListRow& Row, std::vector<std::uint32_t>& Changed);
     std::uint32_t GroupOf(std::string Key);

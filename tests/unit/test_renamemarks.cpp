@@ -196,7 +196,10 @@ TEST_P(RenameMarksKeptInStep, TheyEqualACheckFromScratch)
             const int First = static_cast<int>(Rows.size());
             for (std::size_t Count = 1 + Pick(Pick(4) == 0 ? 30 : 3); Count > 0; --Count)
                 Rows.push_back(Row(Names[Pick(4)], Names[Pick(Names.size())], Pick(2) == 0));
-            Stepped.Append(Rows, First);
+            if (Action == 0)
+                Stepped.Append(Rows, First);
+            else
+                Stepped.AppendDue(Rows, First);
         } else if (Action == 5) {
             const std::size_t Index = Pick(Rows.size());
             Rows[Index].Checked = !Rows[Index].Checked;
