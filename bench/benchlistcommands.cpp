@@ -273,7 +273,7 @@ private:
                     std::make_move_iterator(Copy.begin() + static_cast<std::ptrdiff_t>(First)),
                     std::make_move_iterator(Copy.begin() + static_cast<std::ptrdiff_t>(End))));
             }
-            Settle();
+            RunUntil([&Second] { return Second.lsFiles->RenameMarksSettled(); });
             const double Total = static_cast<double>(HeapInUse()) - static_cast<double>(Before);
             const double Rows = static_cast<double>(RowCount_);
             Figures_.Add("list_bytes_per_row", Total / Rows, "B");

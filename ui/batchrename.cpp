@@ -72,12 +72,15 @@ void TBatchRename::Poll()
 {
     if (!Run_)
         return;
+    bool Over = false;
     {
         const std::lock_guard<std::mutex> Lock(Run_->Mutex);
-        if (Run_->Over) {
-            Finish();
-            return;
-        }
+        Over = Run_->Over;
+    }
+    // Finishing lets the run go, its mutex with it: not while holding it.
+    if (Over) {
+        Finish();
+        return;
     }
     const std::size_t Done = Run_->Done.load();
     const std::vector<std::string>& FileNames = Run_->FileNames;

@@ -467,11 +467,13 @@ void TVorskForm::btnRenameFilesClick(QObject*)
     for (const Platform::TRenameRequest& Request : CheckedRows)
         FileNames.push_back(Request.FileName);
     const std::size_t Total = CheckedRows.size();
+    // The details can list 100,000 files: the worker writes them too.
+    auto Details = std::make_shared<QString>();
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
         Total, std::move(FileNames),
-        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_](std::stop_token Stop,
-                                                                     std::atomic<std::size_t>& Done) {
+        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_, Details](std::stop_token Stop,
+                                                                              std::atomic<std::size_t>& Done) {
             Platform::TSystemFolderSource Folders;
             // Where a drive needs placeholders, each is noted here first, so
             // that the next start finds one a death left behind.
@@ -482,14 +484,18 @@ void TVorskForm::btnRenameFilesClick(QObject*)
                 // No scratch folder: the renames go ahead without notes.
             }
             Platform::TPlaceholderRecord Record(RecordPath);
-            return Platform::RenameFiles(
+            Platform::TRenameBatchResult Renamed = Platform::RenameFiles(
                 Requests, Folders,
                 [&Record](const std::string& Source, const std::string& Target) {
                     return Platform::RenameFileNoReplace(Source, Target, Record);
                 },
                 {std::move(Stop), [&Done] { ++Done; }});
+            *Details = DialogText(NotRenamedDetails(Renamed.NotRenamed));
+            return Renamed;
         },
-        [this](const Platform::TRenameBatchResult& Renamed) { ShowRenameOutcome(Renamed); });
+        [this, Details](const Platform::TRenameBatchResult& Renamed) {
+            ShowRenameOutcome(Renamed, std::move(*Details));
+        });
 }
 
 bool TVorskForm::Renaming() const
@@ -498,7 +504,7 @@ bool TVorskForm::Renaming() const
 }
 
 // What the batch did, and on Yes the checked rows go.
-void TVorskForm::ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed)
+void TVorskForm::ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed, QString Details)
 {
     // The rows that stay show what a rename would meet now.
     lsFiles->RefreshRenameMarks();
@@ -506,7 +512,7 @@ void TVorskForm::ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed)
     Request.Title = ToQString(std::string(RenameDialogTitle));
     Request.Icon = QMessageBox::Question;
     Request.Text = DialogText(RenameCountMessage(Renamed.RenameCounter));
-    Request.Details = DialogText(NotRenamedDetails(Renamed.NotRenamed));
+    Request.Details = std::move(Details);
     Request.Buttons = QMessageBox::Yes | QMessageBox::No;
     Request.DefaultButton = QMessageBox::Yes;
     Request.EscapeButton = QMessageBox::No;

@@ -94,7 +94,8 @@ private:
     void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
     void SetButtons();
-    void ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed);
+    // Details: the files not renamed, as NotRenamedDetails tells them.
+    void ShowRenameOutcome(const Platform::TRenameBatchResult& Renamed, QString Details);
 
     void BuildControls();
     void BindEvents();
