@@ -23,9 +23,6 @@ public:
     const std::string& Key(std::uint32_t Number) const { return Keys_[Number].Text; }
     void Remove(std::uint32_t Number);
     void Clear();
-    // Moves the text of a key out, leaving the table fit only for Clear or
-    // destruction: for building a smaller table from a few keys of a big one.
-    std::string TakeKey(std::uint32_t Number) { return std::move(Keys_[Number].Text); }
 
     // Every number handed out is below this.
     std::uint32_t Limit() const { return static_cast<std::uint32_t>(Keys_.size()); }

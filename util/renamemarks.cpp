@@ -384,10 +384,6 @@ std::vector<int> TRenameMarks::Remove(int First, int Count)
 
 std::vector<int> TRenameMarks::RemoveWhere(const std::vector<bool>& Doomed)
 {
-    // Most rows going (the clean-up after a rename): building the groups of
-    // the few that stay costs less than taking the many out one by one.
-    if (static_cast<std::size_t>(std::count(Doomed.begin(), Doomed.end(), true)) * 2 > Entries_.size())
-        return KeepOnly(Doomed);
     // The doomed members of each group, in display order: counted by group
     // first, then placed.
     const std::size_t GroupCount = Groups_.size();
@@ -436,45 +432,6 @@ std::vector<int> TRenameMarks::RemoveWhere(const std::vector<bool>& Doomed)
         if (FirstNow > FirstBefore)
             MarkMembers(Group, FirstBefore, FirstNow, TRenameProblem::None, Changed);
     }
-    return RowsOf(Changed);
-}
-
-// The rows that stay keep their checks; their groups are numbered anew and
-// rebuilt, and a row whose file a removed ticked row held gets it back.
-std::vector<int> TRenameMarks::KeepOnly(const std::vector<bool>& Doomed)
-{
-    const bool WasCurrent = !Outdated();
-    TKeyNumbers Keys;
-    std::vector<std::uint32_t> NewGroupOf(Groups_.size(), TKeyNumbers::None);
-    std::vector<std::uint8_t> ProblemBefore;
-    std::size_t Kept = 0;
-    std::size_t KeptAboveCursor = 0;
-    for (std::size_t Index = 0; Index < Entries_.size(); ++Index) {
-        if (Doomed[Index])
-            continue;
-        if (Index < Cursor_)
-            ++KeptAboveCursor;
-        TEntry& Entry = Entries_[Index];
-        if (Entry.Group != NoGroup) {
-            std::uint32_t& NewGroup = NewGroupOf[Entry.Group];
-            if (NewGroup == TKeyNumbers::None)
-                NewGroup = Keys.Add(GroupKeys_.TakeKey(Entry.Group));
-            Entry.Group = NewGroup;
-        }
-        ProblemBefore.push_back(Entry.Problem);
-        if (Kept != Index)
-            Entries_[Kept] = std::move(Entry);
-        ++Kept;
-    }
-    Entries_.erase(Entries_.begin() + static_cast<std::ptrdiff_t>(Kept), Entries_.end());
-    Cursor_ = WasCurrent ? Kept : KeptAboveCursor;
-    GroupKeys_ = std::move(Keys);
-    Groups_.assign(GroupKeys_.Limit(), TGroup{});
-    Regroup();
-    std::vector<std::uint32_t> Changed;
-    for (std::size_t Index = 0; Index < Entries_.size(); ++Index)
-        if (Entries_[Index].Problem != ProblemBefore[Index])
-            Changed.push_back(Entries_[Index].Order);
     return RowsOf(Changed);
 }
 

@@ -109,7 +109,6 @@ private:
     void MarkMembers(const TGroup& Group, std::uint32_t After, std::uint32_t UpTo, TRenameProblem Problem,
                      std::vector<std::uint32_t>& Changed);
     void Regroup();
-    std::vector<int> KeepOnly(const std::vector<bool>& Doomed);
     void Renumber();
     std::size_t IndexOf(std::uint32_t Order) const;
     std::vector<int> RowsOf(std::vector<std::uint32_t>& Orders) const;
