@@ -23,8 +23,8 @@ const QList<int> MarkRoles = {Qt::DecorationRole, Qt::ToolTipRole, Qt::Accessibl
 
 // Rows are checked from the event loop in slices of about this long, well
 // inside a frame.
-constexpr qint64 SettleSliceMilliseconds = 6;
-constexpr int RowsCheckedAtOnce = 128;
+constexpr qint64 SettleSliceMilliseconds = 4;
+constexpr int RowsCheckedAtOnce = 64;
 // How often the marks look for a folder still being read.
 constexpr int FolderPollMilliseconds = 5;
 
