@@ -1,5 +1,7 @@
 #include "ui/batchrename.h"
 
+#include "platform/freedmemory.h"
+
 #include "ui/handlerguard.h"
 #include "ui/workprogress.h"
 
@@ -89,6 +91,9 @@ void TBatchRename::Finish()
 {
     const std::shared_ptr<TRun> Run = std::move(Run_);
     Run->Worker.join();
+    // The worker's copy of the rows and its folders are gone; the outcome
+    // shown next takes their pages.
+    Platform::ReturnFreedMemory();
     qApp->removeEventFilter(this);
     Progress_->Finish();
     Progress_->deleteLater();

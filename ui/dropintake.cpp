@@ -1,6 +1,7 @@
 #include "ui/dropintake.h"
 
 #include "platform/archive/songpackagereader.h"
+#include "platform/freedmemory.h"
 #include "ui/workprogress.h"
 #include "ui/handlerguard.h"
 
@@ -210,6 +211,9 @@ void TDropIntake::End()
         Progress_ = nullptr;
     }
     Drop_.reset();
+    // The workers' buffers and the drop's paths lie freed between the rows'
+    // texts, in the heaps of threads that are idle now.
+    Platform::ReturnFreedMemory();
     AskForPendingDrops();
 }
 
