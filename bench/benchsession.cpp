@@ -4,6 +4,7 @@
 #include "bench/eventloopwatch.h"
 #include "bench/pagecache.h"
 #include "bench/processfloor.h"
+#include "bench/residentpeak.h"
 #include "platform/archive/archivemember.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/filesystem.h"
@@ -166,9 +167,11 @@ TBenchTimes TBenchSession::IntakePass()
     if (Cold_)
         EvictFromPageCache(Paths_);
     TEventLoopWatch Watch;
+    StartResidentStretch();
     Watch.Start();
     const TBenchTimes Time = Measure([&] { Drop(Paths_); });
     LongestBlock_ = std::max(LongestBlock_, Watch.Stop());
+    Figures_.Add("intake_peak_rss_mb", StretchPeakResidentMegabytes(), "MB");
     Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
                                                        " rows, the floor " + std::to_string(FloorRows_));
     return Time;
