@@ -17,7 +17,7 @@ if(NOT Last MATCHES "^intake_vs_floor [0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "the last line is not the ratio: '${Last}'\n${Output}")
 endif()
 foreach(Name floor_ms parallel_floor_ms process_floor_ms intake_ms event_loop_blocked_max_ms intake_vs_parallel_floor intake_vs_process_floor workers
-    clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb marks_after_drop_ms keystroke_with_marks_ms)
+    clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb intake_peak_rss_mb marks_after_drop_ms keystroke_with_marks_ms)
   if(NOT Output MATCHES "(^|\n)${Name} ")
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()

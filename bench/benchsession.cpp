@@ -4,6 +4,7 @@
 #include "bench/eventloopwatch.h"
 #include "bench/pagecache.h"
 #include "bench/processfloor.h"
+#include "bench/residentpeak.h"
 #include "platform/archive/archivemember.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/filesystem.h"
@@ -166,6 +167,7 @@ TBenchTimes TBenchSession::IntakePass()
     if (Cold_)
         EvictFromPageCache(Paths_);
     TEventLoopWatch Watch;
+    StartResidentStretch();
     Watch.Start();
     const TBenchTimes Time = Measure([&] { Drop(Paths_); });
     // The rows' marks catch up after the last row, from the event loop:
@@ -176,6 +178,7 @@ TBenchTimes TBenchSession::IntakePass()
     Figures_.Add("marks_settled_after_intake_ms",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - SettleStart).count());
     LongestBlock_ = std::max(LongestBlock_, Watch.Stop());
+    Figures_.Add("intake_peak_rss_mb", StretchPeakResidentMegabytes(), "MB");
     Require(Form_->lsFiles->Count() == FloorRows_, "the intake gave " + std::to_string(Form_->lsFiles->Count()) +
                                                        " rows, the floor " + std::to_string(FloorRows_));
     return Time;

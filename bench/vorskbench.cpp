@@ -5,28 +5,16 @@
 #include "bench/benchrenamebatch.h"
 #include "bench/benchsession.h"
 #include "bench/processfloor.h"
+#include "bench/residentpeak.h"
 #include "ui/dropintake.h"
 #include "ui/mainunit.h"
 
 #include <QApplication>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-
-namespace {
-
-double PeakResidentMegabytes()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return static_cast<double>(Usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-} // namespace
 
 int main(int ArgumentCount, char** Arguments)
 {

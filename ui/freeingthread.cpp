@@ -1,5 +1,7 @@
 #include "ui/freeingthread.h"
 
+#include "platform/freedmemory.h"
+
 TFreeingThread::TFreeingThread() : Thread_([this] { Work(); }) {}
 
 TFreeingThread::~TFreeingThread()
@@ -40,6 +42,13 @@ void TFreeingThread::Work()
         Lock.unlock();
         Doomed.reset();
         Lock.lock();
+        if (Queue_.empty()) {
+            // What went here is mostly the texts of many rows: its pages go
+            // back to the system rather than stay with the process.
+            Lock.unlock();
+            Platform::ReturnFreedMemory();
+            Lock.lock();
+        }
         Busy_ = false;
         Changed_.notify_all();
     }

@@ -56,6 +56,20 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// NotRenamedDetails as the dialog shows it, made a line at a time: for a
+// batch of 100,000 files the text runs to tens of megabytes, which would
+// otherwise be held in UTF-8 and in UTF-16 at once.
+QString NotRenamedDialogDetails(const std::vector<TNotRenamed>& Files)
+{
+    QString Details;
+    for (const TNotRenamed& File : Files) {
+        if (!Details.isEmpty())
+            Details += QLatin1Char('\n');
+        Details += DialogText(NotRenamedLine(File));
+    }
+    return Details;
+}
+
 // How long a closing window waits for the file being renamed; with what the
 // intake waits for its workers and the scratch folder (1.5 s at most), the
 // window is gone within 2 s whatever drive has stopped answering.
@@ -490,7 +504,7 @@ void TVorskForm::btnRenameFilesClick(QObject*)
                     return Platform::RenameFileNoReplace(Source, Target, Record);
                 },
                 {std::move(Stop), [&Done] { ++Done; }});
-            *Details = DialogText(NotRenamedDetails(Renamed.NotRenamed));
+            *Details = NotRenamedDialogDetails(Renamed.NotRenamed);
             return Renamed;
         },
         [this, Details](const Platform::TRenameBatchResult& Renamed) {

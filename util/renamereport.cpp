@@ -95,13 +95,18 @@ std::string ReasonText(const TNotRenamed& File)
 
 } // namespace
 
+std::string NotRenamedLine(const TNotRenamed& File)
+{
+    return VisibleName(File.FileName) + ": not renamed, " + ReasonText(File) + ".";
+}
+
 std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files)
 {
     std::string Details;
     for (const TNotRenamed& File : Files) {
         if (!Details.empty())
             Details += "\r\n";
-        Details += VisibleName(File.FileName) + ": not renamed, " + ReasonText(File) + ".";
+        Details += NotRenamedLine(File);
     }
     return Details;
 }

@@ -46,6 +46,8 @@ struct TNotRenamed {
 // when every checked file was renamed. Control characters in names show as
 // their control pictures.
 std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files);
+// The line of one such file, without a line break.
+std::string NotRenamedLine(const TNotRenamed& File);
 
 // What a row shows before Rename: why its rename cannot go ahead, then what
 // the user should know though it can; empty when there is nothing to say.

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Platform {
+
+// Hands the pages of memory freed so far back to the system. glibc keeps
+// what is freed in the middle of its heaps, one heap per thread that
+// allocated, for the next allocation of that thread: after 100,000 rows went,
+// or a drop's workers ended, the process would keep their pages however
+// little it uses. Takes a few milliseconds per 100 MB freed, and holds each
+// heap meanwhile: never on the window's thread.
+void ReturnFreedMemory() noexcept;
+
+} // namespace Platform
