@@ -2,6 +2,7 @@
 
 #include "bench/benchrandom.h"
 #include "bench/eventloopwatch.h"
+#include "bench/runevents.h"
 #include "platform/filesystem.h"
 #include "platform/foldersource.h"
 #include "ui/filelistview.h"
@@ -54,12 +55,7 @@ void Settle()
 // ends on the window's thread, and is part of what the user waits for.
 void RunUntil(const std::function<bool()>& Done)
 {
-    QElapsedTimer Waited;
-    Waited.start();
-    while (!Done()) {
-        Require(Waited.elapsed() < 60000, "a list command did not end within 60 s");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
+    RunEventsUntil(Done, 60000, "a list command");
     Settle();
 }
 
@@ -380,8 +376,7 @@ private:
         TMessageDialog::AnswerNext(QMessageBox::Yes);
         Add("rename_cleanup", Time([&] {
                 Form_.btnRenameFilesClick(Form_.btnRenameFiles);
-                while (Form_.Renaming())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+                RunEventsUntil([&] { return !Form_.Renaming(); }, 120000, "the rename");
             }, [&] { return MarksSettled(); }));
         TMessageDialog::ForgetAnswered();
         Require(List().Count() == 0, "the rename clean-up left rows");

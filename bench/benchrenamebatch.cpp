@@ -1,6 +1,7 @@
 #include "bench/benchrenamebatch.h"
 
 #include "bench/eventloopwatch.h"
+#include "bench/runevents.h"
 #include "platform/filesystem.h"
 #include "ui/filelistview.h"
 #include "ui/mainunit.h"
@@ -118,12 +119,7 @@ void MeasureRenameBatch(int FileCount, int Rounds, TBenchFigures& Figures)
         TMessageDialog::AnswerNext(QMessageBox::No);
         const auto Start = TClock::now();
         Form.btnRenameFilesClick(Form.btnRenameFiles);
-        QElapsedTimer Waited;
-        Waited.start();
-        while (Form.Renaming()) {
-            Require(Waited.elapsed() < 120000, "the batch did not end within 120 s");
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-        }
+        RunEventsUntil([&] { return !Form.Renaming(); }, 120000, "the batch");
         const double Batch = MillisecondsSince(Start);
         const double Blocked = Watch.Stop();
         Require(TMessageDialog::Answered().back().Text.startsWith(QString::number(FileCount) + " Files"),

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -23,15 +24,24 @@ double Milliseconds(Work&& Body)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 }
 
-// What a drop adds: the rows marked as they join the list, then all marked
-// again after the folder is read anew.
-double MarksOfADrop(const std::vector<TFileListRow>& Rows, TFolderSource& Folders)
+// What a drop adds: the rows marked as they join the list, a drop's batch at
+// a time, then all marked again after the folder is read anew. The rows are
+// the list's own, copied a batch at a time, so that the figure's memory is
+// not the benchmark's.
+double MarksOfADrop(const TFileListView& List, TFolderSource& Folders)
 {
+    constexpr int BatchRows = 2048;
     return Milliseconds([&] {
         TRenameMarks Marks(Folders);
-        Marks.Append(Rows, 0);
-        Marks.Refresh(Rows);
-        if (Marks.Count() != static_cast<int>(Rows.size()))
+        std::vector<TFileListRow> Batch;
+        for (int First = 0; First < List.Count(); First += BatchRows) {
+            Batch.clear();
+            for (int Row = First; Row < std::min(List.Count(), First + BatchRows); ++Row)
+                Batch.push_back(List.Row(Row));
+            Marks.Append(Batch, 0);
+        }
+        Marks.Refresh([&](int Row) -> const TFileListRow& { return List.Row(Row); });
+        if (Marks.Count() != List.Count())
             throw std::runtime_error("the marks lost rows");
     });
 }
@@ -51,16 +61,11 @@ void MeasureRenameMarks(TVorskForm& Form, TBenchFigures& Figures, int Repeats)
     TFileListView& List = *Form.lsFiles;
     if (List.Count() < 2)
         return;
-    std::vector<TFileListRow> Rows;
-    Rows.reserve(static_cast<std::size_t>(List.Count()));
-    for (int Row = 0; Row < List.Count(); ++Row)
-        Rows.push_back(List.Row(Row));
-
     for (int Repeat = 0; Repeat < Repeats; ++Repeat) {
         Platform::TSystemFolderSource Folders;
-        Figures.Add("marks_after_drop_ms", MarksOfADrop(Rows, Folders));
+        Figures.Add("marks_after_drop_ms", MarksOfADrop(List, Folders));
         TFatRuledFolders WindowsDrive;
-        Figures.Add("marks_after_drop_case_blind_ms", MarksOfADrop(Rows, WindowsDrive));
+        Figures.Add("marks_after_drop_case_blind_ms", MarksOfADrop(List, WindowsDrive));
     }
     Figures.Add("marks_share_of_intake", Figures.Median("marks_after_drop_ms") / Figures.Median("intake_ms"), "");
 

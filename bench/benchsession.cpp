@@ -5,6 +5,7 @@
 #include "bench/pagecache.h"
 #include "bench/processfloor.h"
 #include "bench/residentpeak.h"
+#include "bench/runevents.h"
 #include "platform/archive/archivemember.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/filesystem.h"
@@ -341,11 +342,12 @@ void TBenchSession::RenameCleanup()
     List.SelectRow(List.Count() / 2);
     Settle();
     TMessageDialog::AnswerNext(QMessageBox::Yes);
+    StartResidentStretch();
     Figures_.Add("rename_cleanup_ms", Milliseconds([&] {
                      Form_->btnRenameFilesClick(Form_->btnRenameFiles);
-                     while (Form_->Renaming())
-                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+                     RunEventsUntil([&] { return !Form_->Renaming(); }, 120000, "the rename");
                  }));
+    Figures_.Add("rename_cleanup_peak_rss_mb", StretchPeakResidentMegabytes(), "MB");
     TMessageDialog::ForgetAnswered();
     Require(List.Count() == 0, "the rename clean-up left rows");
     for (const std::string& Path : Paths_)
