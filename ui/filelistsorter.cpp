@@ -1,42 +1,57 @@
 #include "ui/filelistsorter.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace {
 
-// How many texts one thread keys between two looks at whether to give up.
-constexpr int KeysBetweenLooks = 512;
+// How many texts make a chunk: what one thread keys between two looks at
+// whether to give up, and the share the two threads take turns at.
+constexpr int TextsPerChunk = TSortKeys::TextsPerChunk;
+// Runs sorted apart before they are merged: more than two, so that a core
+// slower than the other (a virtual machine's may be) gets fewer of them.
+constexpr int Runs = 8;
+// Each merge of two runs is cut into this many independent pieces, for the
+// same reason.
+constexpr int PiecesPerMerge = 4;
+// Below this many texts one thread sorts them all at once.
+constexpr int TextsWorthSharing = 4 * TextsPerChunk;
 
-// Keys and orders the texts First to Last - 1; Order receives their
-// positions, sorted.
-bool SortRange(const TSortTexts& Texts, int First, int Last, bool Ascending, const std::function<bool()>& GiveUp,
-               std::vector<QCollatorSortKey>& Keys, std::vector<int>& Order)
+// Work that both threads take from, each task once: whichever core is free
+// takes the next.
+class TSharedTasks {
+public:
+    explicit TSharedTasks(int Count) : Count_(Count) {}
+    // The next task nobody took yet; Count() when none is left.
+    int Take() { return std::min(Next_.fetch_add(1, std::memory_order_relaxed), Count_); }
+    int Count() const { return Count_; }
+
+private:
+    std::atomic<int> Next_{0};
+    const int Count_;
+};
+
+// Runs Work on the caller's thread and Beside at once; returns when both end.
+void OnBoth(TSideThread& Beside, const std::function<void()>& Work)
 {
-    QCollator Collator(SortLocale());
-    Collator.setCaseSensitivity(Qt::CaseInsensitive);
-    Keys.reserve(static_cast<std::size_t>(Last - First));
-    for (int Text = First; Text < Last; ++Text) {
-        if ((Text - First) % KeysBetweenLooks == 0 && GiveUp())
-            return false;
-        const std::size_t Begin = Text == 0 ? 0 : Texts.Ends[static_cast<std::size_t>(Text - 1)];
-        const std::size_t End = Texts.Ends[static_cast<std::size_t>(Text)];
-        Keys.push_back(Collator.sortKey(
-            QString::fromUtf8(Texts.Bytes.data() + Begin, static_cast<qsizetype>(End - Begin))));
-    }
-    Order.resize(static_cast<std::size_t>(Last - First));
-    std::iota(Order.begin(), Order.end(), First);
-    std::stable_sort(Order.begin(), Order.end(), [&](int Left, int Right) {
-        const int Comparison = Keys[static_cast<std::size_t>(Left - First)].compare(
-            Keys[static_cast<std::size_t>(Right - First)]);
-        return Ascending ? Comparison < 0 : Comparison > 0;
-    });
-    return !GiveUp();
+    Beside.Run(Work);
+    Work();
+    Beside.Wait();
 }
+
+// One piece of a merge: A and B are sorted, Out receives both, A's first
+// where they compare equal.
+struct TMergePiece {
+    const int* A;
+    const int* AEnd;
+    const int* B;
+    const int* BEnd;
+    int* Out;
+};
 
 } // namespace
 
@@ -48,32 +63,104 @@ QLocale SortLocale()
     return Locale;
 }
 
-// Two halves keyed and sorted side by side, then merged: the machine this
-// runs on has two cores at least, and the window's thread is idle meanwhile.
-std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp)
+// The texts are keyed a chunk at a time, sorted in runs and merged run with
+// run, each stage by two threads that take their tasks from a shared count:
+// the machine this runs on has two cores at least, the window's thread is
+// idle meanwhile, and the cores need not be as fast as each other.
+std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
+                               TSideThread& Beside, TSortKeys& Keys)
 {
     const int Count = Texts.Count();
-    const int Middle = Count / 2;
-    std::vector<QCollatorSortKey> LowKeys;
-    std::vector<QCollatorSortKey> HighKeys;
-    std::vector<int> Low;
-    std::vector<int> High;
-    bool HighDone = false;
-    std::thread Helper([&] { HighDone = SortRange(Texts, Middle, Count, Ascending, GiveUp, HighKeys, High); });
-    const bool LowDone = SortRange(Texts, 0, Middle, Ascending, GiveUp, LowKeys, Low);
-    Helper.join();
-    if (!LowDone || !HighDone)
+    std::atomic<bool> GaveUp{false};
+    auto Stop = [&] {
+        if (!GaveUp.load(std::memory_order_relaxed) && GiveUp())
+            GaveUp = true;
+        return GaveUp.load(std::memory_order_relaxed);
+    };
+    const bool Share = Count >= TextsWorthSharing;
+    auto Stage = [&](const std::function<void()>& Work) {
+        if (Share)
+            OnBoth(Beside, Work);
+        else
+            Work();
+    };
+
+    TSharedTasks Chunks((Count + TextsPerChunk - 1) / TextsPerChunk);
+    Keys.Chunks.assign(static_cast<std::size_t>(Chunks.Count()), {});
+    Stage([&] {
+        QCollator Collator(SortLocale());
+        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (int Chunk = Chunks.Take(); Chunk < Chunks.Count() && !Stop(); Chunk = Chunks.Take()) {
+            std::vector<QCollatorSortKey>& ChunkKeys = Keys.Chunks[static_cast<std::size_t>(Chunk)];
+            const int First = Chunk * TextsPerChunk;
+            const int Last = std::min(Count, First + TextsPerChunk);
+            ChunkKeys.reserve(static_cast<std::size_t>(Last - First));
+            for (int Text = First; Text < Last; ++Text) {
+                const std::size_t Begin = Text == 0 ? 0 : Texts.Ends[static_cast<std::size_t>(Text - 1)];
+                const std::size_t End = Texts.Ends[static_cast<std::size_t>(Text)];
+                ChunkKeys.push_back(Collator.sortKey(
+                    QString::fromUtf8(Texts.Bytes.data() + Begin, static_cast<qsizetype>(End - Begin))));
+            }
+        }
+    });
+    if (GaveUp)
         return {};
-    auto KeyOf = [&](int Text) -> const QCollatorSortKey& {
-        return Text < Middle ? LowKeys[static_cast<std::size_t>(Text)]
-                             : HighKeys[static_cast<std::size_t>(Text - Middle)];
+
+    auto Before = [&](int Left, int Right) {
+        const int Comparison = Keys.Of(Left).compare(Keys.Of(Right));
+        return Ascending ? Comparison < 0 : Comparison > 0;
     };
     std::vector<int> Order(static_cast<std::size_t>(Count));
-    // Equal texts: those of the lower half first, as they stood.
-    std::merge(Low.begin(), Low.end(), High.begin(), High.end(), Order.begin(), [&](int Right, int Left) {
-        const int Comparison = KeyOf(Right).compare(KeyOf(Left));
-        return Ascending ? Comparison < 0 : Comparison > 0;
+    std::iota(Order.begin(), Order.end(), 0);
+    const int RunCount = Share ? Runs : 1;
+    std::vector<int> Bounds;
+    for (int Run = 0; Run <= RunCount; ++Run)
+        Bounds.push_back(static_cast<int>(static_cast<long long>(Count) * Run / RunCount));
+    TSharedTasks RunTasks(RunCount);
+    Stage([&] {
+        for (int Run = RunTasks.Take(); Run < RunTasks.Count() && !Stop(); Run = RunTasks.Take())
+            std::stable_sort(Order.begin() + Bounds[static_cast<std::size_t>(Run)],
+                             Order.begin() + Bounds[static_cast<std::size_t>(Run) + 1], Before);
     });
+
+    // Runs merged two by two until one is left. A piece of a merge ends at
+    // one of A's elements and where B's elements stop coming before it:
+    // what lies on either side of that cut does in the whole merge too.
+    std::vector<int> Merged(Order.size());
+    while (Bounds.size() > 2 && !GaveUp) {
+        std::vector<TMergePiece> Pieces;
+        std::vector<int> Kept;
+        for (std::size_t Run = 0; Run + 1 < Bounds.size(); Run += 2) {
+            Kept.push_back(Bounds[Run]);
+            const int* A = Order.data() + Bounds[Run];
+            const int* AEnd = Order.data() + Bounds[Run + 1];
+            const int* BEnd = Order.data() + (Run + 2 < Bounds.size() ? Bounds[Run + 2] : Bounds[Run + 1]);
+            const int* B = AEnd;
+            int* Out = Merged.data() + Bounds[Run];
+            for (int Piece = 1; Piece <= PiecesPerMerge; ++Piece) {
+                const int* ACut = Piece == PiecesPerMerge ? AEnd : A + (AEnd - A) / (PiecesPerMerge - Piece + 1);
+                const int* BCut = Piece == PiecesPerMerge || ACut == AEnd
+                                      ? BEnd
+                                      : std::lower_bound(B, BEnd, *ACut, Before);
+                Pieces.push_back({A, ACut, B, BCut, Out});
+                Out += (ACut - A) + (BCut - B);
+                A = ACut;
+                B = BCut;
+            }
+        }
+        Kept.push_back(Bounds.back());
+        TSharedTasks PieceTasks(static_cast<int>(Pieces.size()));
+        Stage([&] {
+            for (int Piece = PieceTasks.Take(); Piece < PieceTasks.Count() && !Stop(); Piece = PieceTasks.Take()) {
+                const TMergePiece& Cut = Pieces[static_cast<std::size_t>(Piece)];
+                std::merge(Cut.A, Cut.AEnd, Cut.B, Cut.BEnd, Cut.Out, Before);
+            }
+        });
+        Order.swap(Merged);
+        Bounds = std::move(Kept);
+    }
+    if (GaveUp || Stop())
+        return {};
     return Order;
 }
 
@@ -131,13 +218,16 @@ void TFileListSorter::Work()
             Job = std::move(*Next_);
             Next_.reset();
         }
+        TSortKeys Keys;
         std::vector<int> NewOrder =
-            CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); });
+            CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); }, Beside_, Keys);
         if (NewOrder.size() != Job.Texts.Ends.size())
             continue;
         QMetaObject::invokeMethod(
             this, [this, Ticket = Job.Ticket, NewOrder = std::move(NewOrder)]() mutable { Deliver(Ticket, std::move(NewOrder)); },
             Qt::QueuedConnection);
+        // The keys and texts go only now: freeing 100,000 keys takes a few
+        // milliseconds the user would otherwise wait for.
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/sidethread.h"
+
+#include <QCollator>
 #include <QObject>
 
 #include <condition_variable>
@@ -60,6 +63,7 @@ private:
     std::optional<TJob> Next_;
     std::uint64_t Latest_ = 0;
     bool Stopping_ = false;
+    TSideThread Beside_;
     std::thread Thread_;
 };
 
@@ -69,6 +73,19 @@ private:
 class QLocale;
 QLocale SortLocale();
 
-// The positions of the texts in their new order; gives up, with an empty
-// order, as soon as GiveUp says so.
-std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp);
+// The collation keys of a sort, a chunk of texts each, kept by the caller so
+// that it can free them once the order is on its way.
+struct TSortKeys {
+    static constexpr int TextsPerChunk = 1024;
+    std::vector<std::vector<QCollatorSortKey>> Chunks;
+
+    const QCollatorSortKey& Of(int Text) const
+    {
+        return Chunks[static_cast<std::size_t>(Text / TextsPerChunk)][static_cast<std::size_t>(Text % TextsPerChunk)];
+    }
+};
+
+// The positions of the texts in their new order, worked out on the caller's
+// thread and Beside; gives up, with an empty order, as soon as GiveUp says so.
+std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
+                               TSideThread& Beside, TSortKeys& Keys);

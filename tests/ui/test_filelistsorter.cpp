@@ -1,0 +1,95 @@
+#include "ui/filelistsorter.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+
+// Texts drawn from few words in several spellings that the collation holds
+// equal (case) or close (accents), so that many compare equal and the order
+// among them shows whether the sort kept it.
+TSortTexts MakeTexts(int Count)
+{
+    static const char* const Words[] = {"Alpha", "alpha", "ALPHA", "Éclair", "eclair", "Zulu", "zulu ", "Ölfass",
+                                        "Olfass", "1999", "beta-2", "Beta 10", "", "日本", "ß", "ss"};
+    std::mt19937 Random(12345);
+    std::uniform_int_distribution<int> Pick(0, static_cast<int>(std::size(Words)) - 1);
+    TSortTexts Texts;
+    for (int Text = 0; Text < Count; ++Text)
+        Texts.Add(std::string(Words[Pick(Random)]) + (Text % 3 == 0 ? std::string(Words[Pick(Random)]) : ""));
+    return Texts;
+}
+
+// A plain stable sort that compares the texts themselves.
+std::vector<int> ExpectedOrder(const TSortTexts& Texts, bool Ascending)
+{
+    QCollator Collator(SortLocale());
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QString> Strings;
+    for (int Text = 0; Text < Texts.Count(); ++Text) {
+        const std::size_t Begin = Text == 0 ? 0 : Texts.Ends[static_cast<std::size_t>(Text - 1)];
+        Strings.push_back(QString::fromUtf8(Texts.Bytes.data() + Begin,
+                                            static_cast<qsizetype>(Texts.Ends[static_cast<std::size_t>(Text)] - Begin)));
+    }
+    std::vector<int> Order(Strings.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(), [&](int Left, int Right) {
+        const int Comparison = Collator.compare(Strings[static_cast<std::size_t>(Left)],
+                                                Strings[static_cast<std::size_t>(Right)]);
+        return Ascending ? Comparison < 0 : Comparison > 0;
+    });
+    return Order;
+}
+
+} // namespace
+
+class TestFileListSorter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orderIsTheCollationsAndKeepsEqualTextsAsTheyStood_data()
+    {
+        QTest::addColumn<int>("Count");
+        QTest::addColumn<bool>("Ascending");
+        // One thread alone below a few chunks; two from there, with runs and
+        // merges whose cuts fall among equal texts.
+        for (const int Count : {0, 1, 7, 4095, 4096, 4097, 30011}) {
+            QTest::addRow("%d ascending", Count) << Count << true;
+            QTest::addRow("%d descending", Count) << Count << false;
+        }
+    }
+    void orderIsTheCollationsAndKeepsEqualTextsAsTheyStood()
+    {
+        QFETCH(int, Count);
+        QFETCH(bool, Ascending);
+        const TSortTexts Texts = MakeTexts(Count);
+        TSideThread Beside;
+        TSortKeys Keys;
+        const std::vector<int> Order = CollatedOrder(Texts, Ascending, [] { return false; }, Beside, Keys);
+        QVERIFY(Order == ExpectedOrder(Texts, Ascending));
+    }
+
+    void aSortThatIsToldToGiveUpGivesNoOrder()
+    {
+        const TSortTexts Texts = MakeTexts(30000);
+        TSideThread Beside;
+        for (const int Looks : {0, 5, 40}) {
+            std::atomic<int> Looked{0};
+            TSortKeys Keys;
+            const std::vector<int> Order =
+                CollatedOrder(Texts, true, [&] { return Looked++ >= Looks; }, Beside, Keys);
+            QVERIFY2(Order.empty(), qPrintable(QString::number(Looks)));
+        }
+        // The thread beside is free again for the next sort.
+        TSortKeys Keys;
+        QCOMPARE(CollatedOrder(Texts, true, [] { return false; }, Beside, Keys).size(), std::size_t(30000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileListSorter)
+#include "test_filelistsorter.moc"
