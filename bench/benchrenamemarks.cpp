@@ -1,5 +1,6 @@
 #include "bench/benchrenamemarks.h"
 
+#include "platform/freedmemory.h"
 #include "tests/support/fatruledfolders.h"
 #include "ui/filelistview.h"
 #include "ui/mainunit.h"
@@ -68,6 +69,9 @@ void MeasureRenameMarks(TVorskForm& Form, TBenchFigures& Figures, int Repeats)
         Figures.Add("marks_after_drop_case_blind_ms", MarksOfADrop(List, WindowsDrive));
     }
     Figures.Add("marks_share_of_intake", Figures.Median("marks_after_drop_ms") / Figures.Median("intake_ms"), "");
+    // The marks just measured were the benchmark's own: their pages go back,
+    // so that the peaks measured later are the program's.
+    Platform::ReturnFreedMemory();
 
     // The row below another one takes that row's song name and author, so
     // that its last keystroke joins their group and the next leaves it.

@@ -1,10 +1,13 @@
 #include "ui/filelistsorter.h"
 
+#include "platform/freedmemory.h"
+
 #include <QLocale>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <numeric>
 
 namespace {
@@ -208,17 +211,33 @@ bool TFileListSorter::Superseded(std::uint64_t Ticket)
 
 void TFileListSorter::Work()
 {
+    // After a sort its keys' pages go back to the system, or the process
+    // would keep them; but only once no sort came for a while: giving them
+    // back holds the heaps, the window's among them, and the window is busy
+    // with the new order right after a sort.
+    constexpr auto QuietBeforeGivingBack = std::chrono::seconds(1);
+    bool Freed = false;
     for (;;) {
         TJob Job;
         {
             std::unique_lock<std::mutex> Lock(Mutex_);
-            Changed_.wait(Lock, [this] { return Next_.has_value() || Stopping_; });
+            auto Woken = [this] { return Next_.has_value() || Stopping_; };
+            if (Freed && !Changed_.wait_for(Lock, QuietBeforeGivingBack, Woken)) {
+                Lock.unlock();
+                Platform::ReturnFreedMemory();
+                Freed = false;
+                continue;
+            }
+            Changed_.wait(Lock, Woken);
             if (Stopping_)
                 return;
             Job = std::move(*Next_);
             Next_.reset();
         }
+        // The keys and texts go after the order is on its way: freeing
+        // 100,000 keys takes a few milliseconds the user would wait for.
         TSortKeys Keys;
+        Freed = true;
         std::vector<int> NewOrder =
             CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); }, Beside_, Keys);
         if (NewOrder.size() != Job.Texts.Ends.size())
@@ -226,8 +245,6 @@ void TFileListSorter::Work()
         QMetaObject::invokeMethod(
             this, [this, Ticket = Job.Ticket, NewOrder = std::move(NewOrder)]() mutable { Deliver(Ticket, std::move(NewOrder)); },
             Qt::QueuedConnection);
-        // The keys and texts go only now: freeing 100,000 keys takes a few
-        // milliseconds the user would otherwise wait for.
     }
 }
 

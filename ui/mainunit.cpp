@@ -486,25 +486,32 @@ void TVorskForm::btnRenameFilesClick(QObject*)
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
         Total, std::move(FileNames),
-        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_, Details](std::stop_token Stop,
-                                                                              std::atomic<std::size_t>& Done) {
-            Platform::TSystemFolderSource Folders;
-            // Where a drive needs placeholders, each is noted here first, so
-            // that the next start finds one a death left behind.
-            std::string RecordPath;
-            try {
-                RecordPath = Scratch->FilePath(Platform::PlaceholderRecordName);
-            } catch (const TFileError&) {
-                // No scratch folder: the renames go ahead without notes.
+        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_, Details](
+            std::stop_token Stop, std::atomic<std::size_t>& Done) mutable {
+            Platform::TRenameBatchResult Renamed;
+            {
+                Platform::TSystemFolderSource Folders;
+                // Where a drive needs placeholders, each is noted here first,
+                // so that the next start finds one a death left behind.
+                std::string RecordPath;
+                try {
+                    RecordPath = Scratch->FilePath(Platform::PlaceholderRecordName);
+                } catch (const TFileError&) {
+                    // No scratch folder: the renames go ahead without notes.
+                }
+                Platform::TPlaceholderRecord Record(RecordPath);
+                Renamed = Platform::RenameFiles(
+                    Requests, Folders,
+                    [&Record](const std::string& Source, const std::string& Target) {
+                        return Platform::RenameFileNoReplace(Source, Target, Record);
+                    },
+                    {std::move(Stop), [&Done] { ++Done; }});
             }
-            Platform::TPlaceholderRecord Record(RecordPath);
-            Platform::TRenameBatchResult Renamed = Platform::RenameFiles(
-                Requests, Folders,
-                [&Record](const std::string& Source, const std::string& Target) {
-                    return Platform::RenameFileNoReplace(Source, Target, Record);
-                },
-                {std::move(Stop), [&Done] { ++Done; }});
+            // For 100,000 files the requests, the folders read and the
+            // details each take tens of megabytes: they are not held at once.
+            std::vector<Platform::TRenameRequest>().swap(Requests);
             *Details = NotRenamedDialogDetails(Renamed.NotRenamed);
+            std::vector<TNotRenamed>().swap(Renamed.NotRenamed);
             return Renamed;
         },
         [this, Details](const Platform::TRenameBatchResult& Renamed) {
