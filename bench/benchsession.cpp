@@ -9,6 +9,7 @@
 #include "platform/archive/archivemember.h"
 #include "platform/archive/songpackagereader.h"
 #include "platform/filesystem.h"
+#include "platform/freedmemory.h"
 #include "platform/packagereadpool.h"
 #include "ui/filelistview.h"
 #include "ui/dropintake.h"
@@ -252,6 +253,10 @@ void TBenchSession::Fill()
 
 void TBenchSession::RunListCommands(int Repeats)
 {
+    // The floors' threads were the benchmark's own: the pages they held go
+    // back, so that the peaks from here on are the program's, as after a
+    // start.
+    Platform::ReturnFreedMemory();
     Fill();
     SortColumns(Repeats);
     SelectRows();

@@ -17,7 +17,7 @@ void RenamePackages(const std::vector<TFileListRow>& Rows, std::vector<TPackageR
     }
     std::size_t Attempts = 0;
     Platform::TRenameBatchResult Result =
-        Platform::RenameFiles(Requests, Folders, [&](const std::string& Source, const std::string& Target) {
+        Platform::RenameFiles(std::move(Requests), Folders, [&](const std::string& Source, const std::string& Target) {
             Progress.Show("renaming", ++Attempts, Ready);
             return Platform::RenameFileNoReplace(Source, Target);
         });

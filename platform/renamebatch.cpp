@@ -4,6 +4,7 @@
 #include "util/pathparts.h"
 
 #include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -106,35 +107,48 @@ void NoteRenamed(const TRenameRequest& Request, TFolderSource& Folders)
 
 } // namespace
 
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+TRenameBatchResult RenameFiles(std::vector<TRenameRequest> Requests, TFolderSource& Folders,
                                const TRenameFunction& Rename, const TRenameCourse& Course)
 {
     Folders.Forget();
     TRenameBatchResult Result;
     Result.Renamed.reserve(Requests.size());
-    for (const TRenameRequest& Request : Requests) {
+    // Room for every file: growing the list as files fail would hold the
+    // old list and the new one side by side, tens of megabytes for 100,000
+    // files. Room no file takes costs no memory.
+    Result.NotRenamed.reserve(Requests.size());
+    for (TRenameRequest& Request : Requests) {
+        // A file done with leaves its texts to the report or frees them, so
+        // that a batch of 100,000 does not hold them twice.
         struct TFileOver {
             const TRenameCourse& Course;
+            TRenameRequest& Request;
             ~TFileOver()
             {
+                Request = {};
                 if (Course.FileDone)
                     Course.FileDone();
             }
-        } Over{Course};
+        } Over{Course, Request};
         Result.Renamed.push_back(false);
-        TNotRenamed NotRenamed{Request.FileName, Request.NewFileName, TNotRenamedReason::Refused, {}};
+        TNotRenamed NotRenamed{{}, {}, TNotRenamedReason::Refused, {}};
+        auto Report = [&] {
+            NotRenamed.FileName = std::move(Request.FileName);
+            NotRenamed.NewFileName = std::move(Request.NewFileName);
+            Result.NotRenamed.push_back(std::move(NotRenamed));
+        };
         if (Course.Stop.stop_requested()) {
             NotRenamed.Reason = TNotRenamedReason::Canceled;
-            Result.NotRenamed.push_back(std::move(NotRenamed));
+            Report();
             continue;
         }
         if (Unplanned(CheckRename(Request.FullPath, Request.NewFileName, Folders), NotRenamed)) {
-            Result.NotRenamed.push_back(std::move(NotRenamed));
+            Report();
             continue;
         }
         if (const std::optional<TNotRenamedReason> Changed = NoLongerTheFileRead(Request)) {
             NotRenamed.Reason = *Changed;
-            Result.NotRenamed.push_back(std::move(NotRenamed));
+            Report();
             continue;
         }
         const TRenameOutcome Outcome = Rename(Request.FullPath, TargetPath(Request.FullPath, Request.NewFileName));
@@ -146,16 +160,16 @@ TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFol
         }
         NotRenamed.Reason = ReasonOf(Outcome.Result);
         NotRenamed.SystemReason = Outcome.SystemReason;
-        Result.NotRenamed.push_back(std::move(NotRenamed));
+        Report();
     }
     return Result;
 }
 
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+TRenameBatchResult RenameFiles(std::vector<TRenameRequest> Requests, TFolderSource& Folders,
                                const TRenameCourse& Course)
 {
     return RenameFiles(
-        Requests, Folders,
+        std::move(Requests), Folders,
         [](const std::string& Source, const std::string& Target) { return RenameFileNoReplace(Source, Target); },
         Course);
 }

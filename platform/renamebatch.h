@@ -48,9 +48,11 @@ struct TRenameCourse {
 // read, when the request tells which that was. Every other rename is left to
 // the file system, which refuses a file that appeared since. Each file that
 // keeps its name is reported with the reason.
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+// The requests are used up: each file's texts go to its report line or are
+// freed as soon as the file is done with.
+TRenameBatchResult RenameFiles(std::vector<TRenameRequest> Requests, TFolderSource& Folders,
                                const TRenameFunction& Rename, const TRenameCourse& Course = {});
-TRenameBatchResult RenameFiles(const std::vector<TRenameRequest>& Requests, TFolderSource& Folders,
+TRenameBatchResult RenameFiles(std::vector<TRenameRequest> Requests, TFolderSource& Folders,
                                const TRenameCourse& Course = {});
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/foldersource.h"
+#include "platform/freedmemory.h"
 #include "platform/placeholderrecord.h"
 #include "platform/versiondata/ownversionresource.h"
 #include "platform/renamebatch.h"
@@ -58,14 +59,30 @@ QString DialogText(const std::string& Text)
 
 // NotRenamedDetails as the dialog shows it, made a line at a time: for a
 // batch of 100,000 files the text runs to tens of megabytes, which would
-// otherwise be held in UTF-8 and in UTF-16 at once.
-QString NotRenamedDialogDetails(const std::vector<TNotRenamed>& Files)
+// otherwise be held in UTF-8 and in UTF-16 at once. The files' own texts go
+// as their lines are written, their pages back to the system now and then,
+// so that the list and the text are not held whole side by side either.
+QString NotRenamedDialogDetails(std::vector<TNotRenamed> Files)
 {
+    constexpr std::size_t LinesBetweenReturns = 16384;
+    // Room for the whole text at once, so that it never moves while it grows
+    // (a move holds both copies): each line's names and the system's words,
+    // each byte at most one character of the text, and our own words. Room
+    // not written to takes no memory.
+    constexpr qsizetype WordsPerLine = 256;
+    qsizetype Room = 0;
+    for (const TNotRenamed& File : Files)
+        Room += WordsPerLine + static_cast<qsizetype>(File.FileName.size() + File.NewFileName.size() +
+                                                      File.SystemReason.size());
     QString Details;
-    for (const TNotRenamed& File : Files) {
+    Details.reserve(Room);
+    for (std::size_t Line = 0; Line < Files.size(); ++Line) {
         if (!Details.isEmpty())
             Details += QLatin1Char('\n');
-        Details += DialogText(NotRenamedLine(File));
+        Details += DialogText(NotRenamedLine(Files[Line]));
+        Files[Line] = {};
+        if ((Line + 1) % LinesBetweenReturns == 0)
+            Platform::ReturnFreedMemory();
     }
     return Details;
 }
@@ -501,7 +518,7 @@ void TVorskForm::btnRenameFilesClick(QObject*)
                 }
                 Platform::TPlaceholderRecord Record(RecordPath);
                 Renamed = Platform::RenameFiles(
-                    Requests, Folders,
+                    std::move(Requests), Folders,
                     [&Record](const std::string& Source, const std::string& Target) {
                         return Platform::RenameFileNoReplace(Source, Target, Record);
                     },
@@ -509,9 +526,8 @@ void TVorskForm::btnRenameFilesClick(QObject*)
             }
             // For 100,000 files the requests, the folders read and the
             // details each take tens of megabytes: they are not held at once.
-            std::vector<Platform::TRenameRequest>().swap(Requests);
-            *Details = NotRenamedDialogDetails(Renamed.NotRenamed);
-            std::vector<TNotRenamed>().swap(Renamed.NotRenamed);
+            Platform::ReturnFreedMemory();
+            *Details = NotRenamedDialogDetails(std::exchange(Renamed.NotRenamed, {}));
             return Renamed;
         },
         [this, Details](const Platform::TRenameBatchResult& Renamed) {

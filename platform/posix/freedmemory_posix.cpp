@@ -1,5 +1,9 @@
 #include "platform/freedmemory.h"
 
+// Any header of the C library tells whether it is glibc; the test below
+// would find nothing defined without one.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,0 +1,52 @@
+#include "platform/freedmemory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+// The sanitizers bring allocators of their own, which keep what is freed
+// for their checks.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
+namespace {
+
+long ResidentKilobytes()
+{
+    std::ifstream Statm("/proc/self/statm");
+    long Size = 0;
+    long Resident = 0;
+    Statm >> Size >> Resident;
+    return Resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+} // namespace
+
+// Blocks the size of a row's texts, freed below one that stays: the heap
+// cannot shrink by itself, only handing the pages back frees them.
+TEST(FreedMemory, PagesFreedBelowLiveBlocksGoBackToTheSystem)
+{
+    constexpr std::size_t BlockBytes = 200;
+    constexpr std::size_t Blocks = 64 * 1024 * 1024 / BlockBytes;
+    std::vector<void*> Freed(Blocks);
+    for (void*& Block : Freed) {
+        Block = std::malloc(BlockBytes);
+        std::memset(Block, 1, BlockBytes);
+    }
+    void* Staying = std::malloc(BlockBytes);
+    std::memset(Staying, 1, BlockBytes);
+    for (void* Block : Freed)
+        std::free(Block);
+
+    const long Before = ResidentKilobytes();
+    Platform::ReturnFreedMemory();
+    const long After = ResidentKilobytes();
+    std::free(Staying);
+    EXPECT_GT(Before - After, 32 * 1024) << "resident before " << Before << " KB, after " << After << " KB";
+}
+
+#endif
