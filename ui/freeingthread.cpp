@@ -2,6 +2,8 @@
 
 #include "platform/freedmemory.h"
 
+#include <chrono>
+
 TFreeingThread::TFreeingThread() : Thread_([this] { Work(); }) {}
 
 TFreeingThread::~TFreeingThread()
@@ -31,9 +33,27 @@ void TFreeingThread::WaitUntilIdle()
 
 void TFreeingThread::Work()
 {
+    // What went here is mostly the texts of many rows: its pages go back to
+    // the system rather than stay with the process. Not at once: giving them
+    // back holds each heap, the window's among them, for up to tens of
+    // milliseconds, and right after a command the window is painting its
+    // outcome. A second without anything to free is the moment.
+    constexpr auto QuietBeforeGivingBack = std::chrono::seconds(1);
+    bool Freed = false;
     std::unique_lock<std::mutex> Lock(Mutex_);
     for (;;) {
-        Changed_.wait(Lock, [this] { return !Queue_.empty() || Stopping_; });
+        auto Woken = [this] { return !Queue_.empty() || Stopping_; };
+        if (Freed && !Changed_.wait_for(Lock, QuietBeforeGivingBack, Woken)) {
+            Busy_ = true;
+            Lock.unlock();
+            Platform::ReturnFreedMemory();
+            Lock.lock();
+            Busy_ = false;
+            Freed = false;
+            Changed_.notify_all();
+            continue;
+        }
+        Changed_.wait(Lock, Woken);
         if (Queue_.empty())
             return;
         std::unique_ptr<THeldBase> Doomed = std::move(Queue_.front());
@@ -42,13 +62,7 @@ void TFreeingThread::Work()
         Lock.unlock();
         Doomed.reset();
         Lock.lock();
-        if (Queue_.empty()) {
-            // What went here is mostly the texts of many rows: its pages go
-            // back to the system rather than stay with the process.
-            Lock.unlock();
-            Platform::ReturnFreedMemory();
-            Lock.lock();
-        }
+        Freed = true;
         Busy_ = false;
         Changed_.notify_all();
     }

@@ -9,8 +9,8 @@
 
 // Destroys what it is given on a thread of its own. Freeing the texts of
 // 100,000 rows takes the window's thread longer than a frame; handed over
-// here, it costs the window a move. Once the queue is empty, the freed pages
-// go back to the system. Whatever is still queued is destroyed before the
+// here, it costs the window a move. Once nothing came to free for a second,
+// the freed pages go back to the system. Whatever is still queued is destroyed before the
 // destructor returns.
 class TFreeingThread {
 public:
