@@ -345,6 +345,9 @@ void TBenchSession::RenameCleanup()
                                            Cells.SubItems[TFileListRow::Levels], Cells.Caption));
     }
     List.SelectRow(List.Count() / 2);
+    // As a user would, the rename comes once the list is still: every row
+    // edited above has its mark again.
+    RunEventsUntil([&] { return List.RenameMarksSettled(); }, 60000, "the marks after the edits");
     Settle();
     TMessageDialog::AnswerNext(QMessageBox::Yes);
     StartResidentStretch();
