@@ -74,6 +74,10 @@ QString NotRenamedDialogDetails(std::vector<TNotRenamed> Files)
     for (const TNotRenamed& File : Files)
         Room += WordsPerLine + static_cast<qsizetype>(File.FileName.size() + File.NewFileName.size() +
                                                       File.SystemReason.size());
+    // A long list starts from the pages the batch's requests and folders
+    // left; a short one is not worth holding the heaps for.
+    if (Files.size() >= LinesBetweenReturns)
+        Platform::ReturnFreedMemory();
     QString Details;
     Details.reserve(Room);
     for (std::size_t Line = 0; Line < Files.size(); ++Line) {
@@ -526,7 +530,6 @@ void TVorskForm::btnRenameFilesClick(QObject*)
             }
             // For 100,000 files the requests, the folders read and the
             // details each take tens of megabytes: they are not held at once.
-            Platform::ReturnFreedMemory();
             *Details = NotRenamedDialogDetails(std::exchange(Renamed.NotRenamed, {}));
             return Renamed;
         },
