@@ -9,7 +9,6 @@
 #include "util/newfilename.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <fcntl.h>

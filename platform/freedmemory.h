@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace Platform {
 
 // Hands the pages of memory freed so far back to the system. glibc keeps
@@ -9,5 +11,10 @@ namespace Platform {
 // little it uses. Takes a few milliseconds per 100 MB freed, and holds each
 // heap meanwhile: never on the window's thread.
 void ReturnFreedMemory() noexcept;
+
+// How long a thread that freed much waits, with nothing more to free, before
+// it gives the pages back: right after a command the window is painting its
+// outcome, and giving them back would keep it from its heap.
+constexpr std::chrono::seconds QuietBeforeReturningFreedMemory{1};
 
 } // namespace Platform

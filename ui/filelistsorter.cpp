@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <numeric>
 
 namespace {
@@ -212,17 +211,15 @@ bool TFileListSorter::Superseded(std::uint64_t Ticket)
 void TFileListSorter::Work()
 {
     // After a sort its keys' pages go back to the system, or the process
-    // would keep them; but only once no sort came for a while: giving them
-    // back holds the heaps, the window's among them, and the window is busy
-    // with the new order right after a sort.
-    constexpr auto QuietBeforeGivingBack = std::chrono::seconds(1);
+    // would keep them; but only once no sort came for a while: right after a
+    // sort the window is busy with the new order.
     bool Freed = false;
     for (;;) {
         TJob Job;
         {
             std::unique_lock<std::mutex> Lock(Mutex_);
             auto Woken = [this] { return Next_.has_value() || Stopping_; };
-            if (Freed && !Changed_.wait_for(Lock, QuietBeforeGivingBack, Woken)) {
+            if (Freed && !Changed_.wait_for(Lock, Platform::QuietBeforeReturningFreedMemory, Woken)) {
                 Lock.unlock();
                 Platform::ReturnFreedMemory();
                 Freed = false;

@@ -2,8 +2,6 @@
 
 #include "platform/freedmemory.h"
 
-#include <chrono>
-
 TFreeingThread::TFreeingThread() : Thread_([this] { Work(); }) {}
 
 TFreeingThread::~TFreeingThread()
@@ -34,16 +32,12 @@ void TFreeingThread::WaitUntilIdle()
 void TFreeingThread::Work()
 {
     // What went here is mostly the texts of many rows: its pages go back to
-    // the system rather than stay with the process. Not at once: giving them
-    // back holds each heap, the window's among them, for up to tens of
-    // milliseconds, and right after a command the window is painting its
-    // outcome. A second without anything to free is the moment.
-    constexpr auto QuietBeforeGivingBack = std::chrono::seconds(1);
+    // the system rather than stay with the process, once nothing more came.
     bool Freed = false;
     std::unique_lock<std::mutex> Lock(Mutex_);
     for (;;) {
         auto Woken = [this] { return !Queue_.empty() || Stopping_; };
-        if (Freed && !Changed_.wait_for(Lock, QuietBeforeGivingBack, Woken)) {
+        if (Freed && !Changed_.wait_for(Lock, Platform::QuietBeforeReturningFreedMemory, Woken)) {
             Busy_ = true;
             Lock.unlock();
             Platform::ReturnFreedMemory();
