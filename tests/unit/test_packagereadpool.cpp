@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -310,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackgroundNiceness,
 #ifdef __linux__
 // Each test runs in a process of its own under CTest, so the niceness given
 // to the program here stays in this test.
-TEST(PackageReadPool, WorkersRunTenAboveTheProgramsOwnNiceness)
+TEST(PackageReadPool, WorkersRunInTheIdleClassAndTenAboveTheProgramsOwnNiceness)
 {
     const auto Program = static_cast<id_t>(::getpid());
     errno = 0;
@@ -320,13 +321,18 @@ TEST(PackageReadPool, WorkersRunTenAboveTheProgramsOwnNiceness)
         SCOPED_TRACE(ProgramNiceness);
         ASSERT_EQ(::setpriority(PRIO_PROCESS, Program, ProgramNiceness), 0);
         std::atomic<int> Seen{-100};
+        std::atomic<int> Policy{-1};
         TPackageReadPool Pool(1, 8, [&](const std::string& Path, int) {
             Seen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+            Policy = ::sched_getscheduler(0);
             return PackageOf(Path);
         });
         Pool.Start(Paths(1));
         ASSERT_TRUE(WaitFor([&] { return Pool.HasReady(); }, Scaled(5000ms)));
         EXPECT_EQ(Seen, std::min(ProgramNiceness + 10, 19));
+        // The idle class, so that the window's thread, and the threads it
+        // waits for while it paints, take a core the moment they wake.
+        EXPECT_EQ(Policy, SCHED_IDLE);
     }
     // Lowering it back needs the right to; failing that it stays with the process.
     ::setpriority(PRIO_PROCESS, Program, Before);
