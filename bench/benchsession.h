@@ -41,7 +41,7 @@ private:
     TBenchTimes ProcessFloorPass();
     TBenchTimes IntakePass();
     // A drop of these paths on the window, read to its end.
-    void Drop(const std::vector<std::string>& Paths);
+    void Drop(std::vector<std::string> Paths);
     void Warm();
     void Fill();
     void SortColumns(int Repeats);

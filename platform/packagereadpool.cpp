@@ -116,7 +116,11 @@ TPackageReadPool::~TPackageReadPool()
 
 void TPackageReadPool::Start(std::vector<std::string> FileNames)
 {
-    auto Paths = std::make_shared<const std::vector<std::string>>(std::move(FileNames));
+    Start(std::make_shared<const std::vector<std::string>>(std::move(FileNames)));
+}
+
+void TPackageReadPool::Start(std::shared_ptr<const std::vector<std::string>> Paths)
+{
     {
         const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
         if (Shared_->Closing)

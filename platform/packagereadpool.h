@@ -56,6 +56,8 @@ public:
     // Begins reading FileNames; whatever was read before is dropped. The
     // threads are made on the first call. Throws std::logic_error once closed.
     void Start(std::vector<std::string> FileNames);
+    // The same, sharing the paths with the caller, who keeps them unchanged.
+    void Start(std::shared_ptr<const std::vector<std::string>> FileNames);
 
     // The results that are ready, in the order of the paths, from the first
     // one not taken yet: at most MaxCount of them.

@@ -114,26 +114,27 @@ void TDropIntake::ReadPendingDrops()
         emit DropsRead();
         return;
     }
-    const std::vector<std::string> FileNames = std::move(PendingDrops_.front());
+    std::vector<std::string> FileNames = std::move(PendingDrops_.front());
     PendingDrops_.pop_front();
-    THandlerGuard::Run(Window_, [&] { WindowSide_.DropFiles(FileNames); });
+    THandlerGuard::Run(Window_, [&] { WindowSide_.DropFiles(std::move(FileNames)); });
     if (!Drop_)
         AskForPendingDrops();
 }
 
 // Hands the paths to the workers and returns. The rows follow in the order of
 // FileNames as the workers deliver; the drop ends with the last one.
-void TDropIntake::Begin(const std::vector<std::string>& FileNames)
+void TDropIntake::Begin(std::vector<std::string> FileNames)
 {
     Drop_.emplace();
-    Drop_->FileNames = FileNames;
-    Progress_ = new TWorkProgress(Window_, static_cast<int>(FileNames.size()), QStringLiteral("Reading song packages"));
+    Drop_->FileNames = std::make_shared<const std::vector<std::string>>(std::move(FileNames));
+    Progress_ =
+        new TWorkProgress(Window_, static_cast<int>(Drop_->FileNames->size()), QStringLiteral("Reading song packages"));
     connect(Progress_, &TWorkProgress::Tick, this, &TDropIntake::ShowReadPackages);
     connect(Progress_, &TWorkProgress::Canceled, this, Guarded(Window_, [this] { Cancel(); }));
     try {
         // The window's thread looks for results on its own ticks: no call
         // into the toolkit from a worker.
-        Workers_->Start(FileNames);
+        Workers_->Start(Drop_->FileNames);
     } catch (...) {
         End();
         throw;
@@ -152,7 +153,7 @@ void TDropIntake::ShowReadPackages()
             return;
         if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)
             ShowReadRows();
-        Progress_->Show(static_cast<int>(Drop_->Done), Drop_->FileNames[Drop_->Done]);
+        Progress_->Show(static_cast<int>(Drop_->Done), (*Drop_->FileNames)[Drop_->Done]);
     });
 }
 
@@ -166,7 +167,7 @@ void TDropIntake::TurnReadPackagesIntoRows(std::size_t MaxCount)
         for (Platform::TPackageRead& Read : Ready) {
             if (Read.Error)
                 std::rethrow_exception(Read.Error);
-            if (std::optional<TFileListRow> Row = WindowSide_.RowOf(Drop_->FileNames[Drop_->Done], std::move(Read)))
+            if (std::optional<TFileListRow> Row = WindowSide_.RowOf((*Drop_->FileNames)[Drop_->Done], std::move(Read)))
                 Drop_->Rows.push_back(std::move(*Row));
             ++Drop_->Done;
         }
@@ -176,7 +177,7 @@ void TDropIntake::TurnReadPackagesIntoRows(std::size_t MaxCount)
         End();
         throw;
     }
-    if (Drop_->Done == Drop_->FileNames.size())
+    if (Drop_->Done == Drop_->FileNames->size())
         Complete();
 }
 

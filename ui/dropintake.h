@@ -31,7 +31,7 @@ public:
     struct TWindowSide {
         // The window's drop handler, run when the drop's turn comes; it
         // calls Begin, or ends the drop at once without.
-        std::function<void(const std::vector<std::string>& FileNames)> DropFiles;
+        std::function<void(std::vector<std::string> FileNames)> DropFiles;
         // What one package read gives: a row, or none for a file that is no
         // song package.
         std::function<std::optional<TFileListRow>(const std::string& FileName, Platform::TPackageRead Read)> RowOf;
@@ -50,7 +50,7 @@ public:
     void Enqueue(std::vector<std::string> FileNames);
 
     // Called by the drop handler: the workers begin on FileNames.
-    void Begin(const std::vector<std::string>& FileNames);
+    void Begin(std::vector<std::string> FileNames);
 
     // Whether a drop is being read or waits its turn.
     bool Reading() const;
@@ -93,7 +93,8 @@ private:
 
     // The drop being read.
     struct TDrop {
-        std::vector<std::string> FileNames;
+        // Shared with the workers: a drop of 100,000 paths is not copied.
+        std::shared_ptr<const std::vector<std::string>> FileNames;
         // Packages whose row is made, or that gave none, from the first on.
         std::size_t Done = 0;
         // Rows made that the list does not show yet.

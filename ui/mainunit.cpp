@@ -134,7 +134,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     SetVersionResourceSource(OwnVersionResource);
     BuildControls();
     Intake_ = new TDropIntake(
-        this, {[this](const std::vector<std::string>& FileNames) { FormDropFiles(this, FileNames); },
+        this, {[this](std::vector<std::string> FileNames) { FormDropFiles(this, std::move(FileNames)); },
                [this](const std::string& FileName, Platform::TPackageRead Read) {
                    return GetFileSongTitle(FileName, std::move(Read));
                },
@@ -367,7 +367,7 @@ bool TVorskForm::ReadingDrops() const
 
 // Hands the paths to the intake and returns; the rows follow in the order of
 // FileNames (GetFileSongTitle), and the command state once the last is shown.
-void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNames)
+void TVorskForm::FormDropFiles(QObject*, std::vector<std::string> FileNames)
 {
     if (FileNames.empty()) {
         SetButtons();
@@ -378,7 +378,7 @@ void TVorskForm::FormDropFiles(QObject*, const std::vector<std::string>& FileNam
     // marked: they and the rows to come are marked against the folders as
     // they are now.
     lsFiles->RefreshRenameMarks();
-    Intake_->Begin(FileNames);
+    Intake_->Begin(std::move(FileNames));
 }
 
 // Turns what a worker read from one package into a row; a file that is no

@@ -59,7 +59,7 @@ public:
     void btnToggleCheckboxesClick(QObject* Sender);
     void edChangeEditbox(QObject* Sender);
     void FormCreate(QObject* Sender);
-    void FormDropFiles(QObject* Sender, const std::vector<std::string>& FileNames);
+    void FormDropFiles(QObject* Sender, std::vector<std::string> FileNames);
     void FormResize(QObject* Sender);
     void lsFilesSelectItem(QObject* Sender, int Item, bool Selected);
     void menuitemFlipAuthorsClick(QObject* Sender);
