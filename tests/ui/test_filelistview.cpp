@@ -1,8 +1,13 @@
+#include "ui/filelistrowdelegate.h"
 #include "ui/filelistview.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QtTest>
 
 #include <vector>
@@ -340,6 +345,95 @@ private slots:
         QVERIFY(List->SortAscending());
         QCOMPARE(List->Row(List->Selected()).Caption, std::string("c.zip"));
         QVERIFY(Seen.empty());
+    }
+
+    // Texts drawn from kept layouts must look exactly as the style draws
+    // them: the same pixels, elided or not, in either direction, on plain
+    // and high-density screens, in every state of a row.
+    void cellsDrawTheirTextAsTheStyleDoes_data()
+    {
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<int>("Width");
+        QTest::addColumn<int>("Column");
+        QTest::addColumn<int>("State");
+        QTest::addColumn<bool>("RightToLeft");
+        QTest::addColumn<qreal>("PixelRatio");
+        QTest::addColumn<bool>("Marked");
+        const QString Texts[] = {
+            QStringLiteral("Song.zip"),
+            QStringLiteral("Camellia - Ghost (Easy,Normal,Hard,Expert,ExpertPlus) [a very long name].zip"),
+            QStringLiteral("日本語の曲名 - アーティスト名 (Expert).zip"),
+            QStringLiteral("أغنية طويلة جدا - فنان (Expert).zip"),
+            QStringLiteral("Cafe\u0301 \U0001F3B5 ﬁne  spaced\tname.zip"),
+            QStringLiteral(" "),
+        };
+        const QStyle::State States[] = {QStyle::State_Enabled | QStyle::State_Active,
+                                        QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected,
+                                        QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_None};
+        int Case = 0;
+        for (const QString& Text : Texts)
+            for (const int Width : {24, 90, 260})
+                for (const QStyle::State State : States) {
+                    const bool RightToLeft = Case % 3 == 1;
+                    const qreal PixelRatio = Case % 2 == 0 ? 1.0 : 2.0;
+                    const int Column = Case % 4 == 0 ? 0 : (Case % 4 == 1 ? 5 : 2);
+                    QTest::addRow("%d", Case++) << Text << Width << Column << static_cast<int>(State) << RightToLeft
+                                                << PixelRatio << (Column == 5 && Width > 24);
+                }
+    }
+
+    void cellsDrawTheirTextAsTheStyleDoes()
+    {
+        QFETCH(QString, Text);
+        QFETCH(int, Width);
+        QFETCH(int, Column);
+        QFETCH(int, State);
+        QFETCH(bool, RightToLeft);
+        QFETCH(qreal, PixelRatio);
+        QFETCH(bool, Marked);
+        auto* Delegate = dynamic_cast<TFileListRowDelegate*>(List->itemDelegate());
+        QVERIFY(Delegate);
+
+        // Cells as the list's model gives them: a checkbox in the first
+        // column, a mark's icon beside a new name.
+        QStandardItemModel Cells(1, TFileListModel::ColumnCount);
+        auto* Item = new QStandardItem(Text);
+        if (Column == 0) {
+            Item->setCheckable(true);
+            Item->setCheckState(Qt::Checked);
+        }
+        if (Marked)
+            Item->setIcon(List->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        Cells.setItem(0, Column, Item);
+        const QModelIndex Index = Cells.index(0, Column);
+
+        QStyleOptionViewItem Option;
+        Option.initFrom(List->viewport());
+        Option.widget = List;
+        Option.state = static_cast<QStyle::State>(State);
+        Option.direction = RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        Option.rect = QRect(3, 2, Width, List->verticalHeader()->defaultSectionSize());
+        Option.font = List->font();
+        Option.fontMetrics = QFontMetrics(List->font());
+        Option.showDecorationSelected = true;
+        Option.textElideMode = List->textElideMode();
+        Option.decorationSize = List->iconSize().isValid() ? List->iconSize() : QSize(16, 16);
+
+        const auto Draw = [&](bool Kept) {
+            QImage Image(QSize(Width + 6, Option.rect.height() + 4) * PixelRatio, QImage::Format_ARGB32_Premultiplied);
+            Image.setDevicePixelRatio(PixelRatio);
+            Image.fill(Qt::white);
+            QPainter Painter(&Image);
+            // Twice, so that the second is drawn from the kept layout.
+            for (int Time = 0; Time < 2; ++Time) {
+                if (Kept)
+                    Delegate->paint(&Painter, Option, Index);
+                else
+                    Delegate->PaintByStyle(&Painter, Option, Index);
+            }
+            return Image;
+        };
+        QCOMPARE(Draw(true), Draw(false));
     }
 
     void shortListsChangeOnlyTheArrow()
