@@ -273,8 +273,12 @@ void TBenchSession::SortColumns(int Repeats)
 {
     for (int Repeat = 0; Repeat < Repeats; ++Repeat) {
         for (int Column = 0; Column <= 5; ++Column) {
-            Figures_.Add("sort_column_" + std::to_string(Column) + "_ms",
-                         Milliseconds([&] { Form_->lsFiles->ClickHeader(Column); }));
+            // Until the rows stand in their new order: a long list is
+            // sorted off the window's thread after the click.
+            Figures_.Add("sort_column_" + std::to_string(Column) + "_ms", Milliseconds([&] {
+                             Form_->lsFiles->ClickHeader(Column);
+                             RunEventsUntil([&] { return !Form_->lsFiles->Sorting(); }, 60000, "a sort");
+                         }));
         }
     }
 }

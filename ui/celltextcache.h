@@ -23,8 +23,9 @@ public:
         QSize Bounds;
     };
 
-    // Texts kept: a few screens' worth of cells on the largest screens.
-    static constexpr std::size_t Kept = 4096;
+    // Texts kept: more than a screenful of cells on the largest screens,
+    // twice over at most (the recent and the older ones).
+    static constexpr std::size_t Kept = 1024;
 
     const TLine& LineOf(const QString& Text, const QFont& Font, int Width, Qt::LayoutDirection Direction,
                         Qt::Alignment Alignment, Qt::TextElideMode ElideMode);
