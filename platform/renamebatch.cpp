@@ -130,6 +130,8 @@ TRenameBatchResult RenameFiles(std::vector<TRenameRequest> Requests, TFolderSour
                     Course.FileDone();
             }
         } Over{Course, Request};
+        if (Course.FileBegun)
+            Course.FileBegun(Request.FileName);
         Result.Renamed.push_back(false);
         TNotRenamed NotRenamed{{}, {}, TNotRenamedReason::Refused, {}};
         auto Report = [&] {

@@ -38,6 +38,8 @@ using TRenameFunction = std::function<TRenameOutcome(const std::string& Source, 
 struct TRenameCourse {
     std::stop_token Stop;
     std::function<void()> FileDone;
+    // Called with each file's name as its turn comes, before anything else.
+    std::function<void(const std::string& FileName)> FileBegun;
 };
 
 // Renames each file, in the order given, to its new name in its own folder.

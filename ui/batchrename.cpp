@@ -19,8 +19,7 @@
 // worker left behind by a closing window never touches what is gone.
 struct TBatchRename::TRun {
     std::stop_source Stop;
-    std::atomic<std::size_t> Done{0};
-    std::vector<std::string> FileNames;
+    TBatchProgress Progress;
     TFinished Finished;
 
     std::mutex Mutex;
@@ -38,13 +37,12 @@ TBatchRename::~TBatchRename()
         Abandon(0);
 }
 
-void TBatchRename::Start(std::size_t Total, std::vector<std::string> FileNames, TWork Work, TFinished Finished)
+void TBatchRename::Start(std::size_t Total, TWork Work, TFinished Finished)
 {
     auto Run = std::make_shared<TRun>();
-    Run->FileNames = std::move(FileNames);
     Run->Finished = std::move(Finished);
     Run->Worker = std::thread([Run, Work = std::move(Work)] {
-        Platform::TRenameBatchResult Result = Work(Run->Stop.get_token(), Run->Done);
+        Platform::TRenameBatchResult Result = Work(Run->Stop.get_token(), Run->Progress);
         const std::lock_guard<std::mutex> Lock(Run->Mutex);
         Run->Result = std::move(Result);
         Run->Over = true;
@@ -82,10 +80,7 @@ void TBatchRename::Poll()
         Finish();
         return;
     }
-    const std::size_t Done = Run_->Done.load();
-    const std::vector<std::string>& FileNames = Run_->FileNames;
-    Progress_->Show(static_cast<int>(Done),
-                    FileNames.empty() ? std::string() : FileNames[std::min(Done, FileNames.size() - 1)]);
+    Progress_->Show(static_cast<int>(Run_->Progress.Done()), Run_->Progress.FileName());
 }
 
 void TBatchRename::Finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/renamebatch.h"
+#include "ui/batchprogress.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,8 +27,8 @@ class TBatchRename final : public QObject {
     Q_OBJECT
 public:
     // What the worker does: the renames of the plan, each file first asking
-    // Stop and then counting itself in Done.
-    using TWork = std::function<Platform::TRenameBatchResult(std::stop_token Stop, std::atomic<std::size_t>& Done)>;
+    // Stop, naming itself to Progress as it begins and counting itself done.
+    using TWork = std::function<Platform::TRenameBatchResult(std::stop_token Stop, TBatchProgress& Progress)>;
     using TFinished = std::function<void(const Platform::TRenameBatchResult& Result)>;
 
     // Window is the parent of the progress dialog, and the window whose
@@ -37,7 +38,7 @@ public:
 
     // Begins the batch of Total files; Finished runs on the window's thread
     // once it is over, through the handler guard.
-    void Start(std::size_t Total, std::vector<std::string> FileNames, TWork Work, TFinished Finished);
+    void Start(std::size_t Total, TWork Work, TFinished Finished);
 
     bool Running() const;
 

@@ -480,6 +480,12 @@ void TVorskForm::btnRenameFilesClick(QObject*)
 {
     std::vector<Platform::TRenameRequest> CheckedRows;
     const std::int32_t RowCount = lsFiles->Count();
+    // Room for the plan at once: grown step by step, a plan of 100,000
+    // files left twice its size in touched memory behind.
+    std::size_t CheckedCount = 0;
+    for (std::int32_t Counter = 0; Counter < RowCount; ++Counter)
+        CheckedCount += lsFiles->Checked(Counter) ? 1 : 0;
+    CheckedRows.reserve(CheckedCount);
     for (std::int32_t Counter = 0; Counter < RowCount; ++Counter) {
         if (!lsFiles->Checked(Counter))
             continue;
@@ -497,18 +503,14 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         TMessageDialog::Show(this, Request);
         return;
     }
-    std::vector<std::string> FileNames;
-    FileNames.reserve(CheckedRows.size());
-    for (const Platform::TRenameRequest& Request : CheckedRows)
-        FileNames.push_back(Request.FileName);
     const std::size_t Total = CheckedRows.size();
     // The details can list 100,000 files: the worker writes them too.
     auto Details = std::make_shared<QString>();
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
-        Total, std::move(FileNames),
+        Total,
         [Requests = std::move(CheckedRows), Scratch = ScratchFolder_, Details](
-            std::stop_token Stop, std::atomic<std::size_t>& Done) mutable {
+            std::stop_token Stop, TBatchProgress& Progress) mutable {
             Platform::TRenameBatchResult Renamed;
             {
                 Platform::TSystemFolderSource Folders;
@@ -526,7 +528,8 @@ void TVorskForm::btnRenameFilesClick(QObject*)
                     [&Record](const std::string& Source, const std::string& Target) {
                         return Platform::RenameFileNoReplace(Source, Target, Record);
                     },
-                    {std::move(Stop), [&Done] { ++Done; }});
+                    {std::move(Stop), [&Progress] { Progress.FileDone(); },
+                     [&Progress](const std::string& FileName) { Progress.Begin(FileName); }});
             }
             // For 100,000 files the requests, the folders read and the
             // details each take tens of megabytes: they are not held at once.

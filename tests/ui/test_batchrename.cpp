@@ -12,7 +12,7 @@
 namespace {
 
 // A batch whose files are renamed one at a time as the test lets them: each
-// file waits for leave, asks Stop first and counts itself in Done.
+// file names itself, waits for leave, asks Stop first and counts itself done.
 struct TGatedWork {
     std::mutex Mutex;
     std::condition_variable Changed;
@@ -35,9 +35,10 @@ struct TGatedWork {
 
     static TBatchRename::TWork For(const std::shared_ptr<TGatedWork>& Gate, int Total)
     {
-        return [Gate, Total](std::stop_token Stop, std::atomic<std::size_t>& Done) {
+        return [Gate, Total](std::stop_token Stop, TBatchProgress& Progress) {
             Platform::TRenameBatchResult Result;
-            for (int File = 0; File < Total; ++File, ++Done) {
+            for (int File = 0; File < Total; ++File, Progress.FileDone()) {
+                Progress.Begin(std::string(1, static_cast<char>('a' + File)) + ".zip");
                 if (Stop.stop_requested()) {
                     Result.NotRenamed.push_back({"f" + std::to_string(File), "F", TNotRenamedReason::Canceled, {}});
                     continue;
@@ -87,7 +88,7 @@ private slots:
         TBatchRename Batch(&Window);
         auto Gate = std::make_shared<TGatedWork>();
         std::optional<Platform::TRenameBatchResult> Finished;
-        Batch.Start(5, {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip"}, TGatedWork::For(Gate, 5),
+        Batch.Start(5, TGatedWork::For(Gate, 5),
                     [&](const Platform::TRenameBatchResult& Result) { Finished = Result; });
         QVERIFY(Batch.Running());
 
@@ -98,7 +99,8 @@ private slots:
 
         QTRY_VERIFY(ShownProgress(Window) != nullptr);
         QProgressDialog* Progress = ShownProgress(Window);
-        QTRY_VERIFY(Progress->labelText().startsWith(QStringLiteral("Renaming files: 2 of 5")));
+        // The file under way, as the worker named it.
+        QTRY_COMPARE(Progress->labelText(), QStringLiteral("Renaming files: 2 of 5\nc.zip"));
         auto* Cancel = Progress->findChild<QPushButton*>();
         QVERIFY(Cancel != nullptr);
         QTest::mouseClick(Cancel, Qt::LeftButton);
@@ -125,7 +127,7 @@ private slots:
         bool Finished = false;
         {
             TBatchRename Batch(&Window);
-            Batch.Start(1, {"a.zip"}, TGatedWork::For(Gate, 1),
+            Batch.Start(1, TGatedWork::For(Gate, 1),
                         [&](const Platform::TRenameBatchResult&) { Finished = true; });
             Batch.Abandon(50);
             QVERIFY(!Batch.Running());

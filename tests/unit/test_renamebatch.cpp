@@ -55,13 +55,15 @@ protected:
 };
 
 // A stop asked for while a file is renamed: that file finishes, the later
-// ones are not touched and are told as cancelled; every file counts as done.
+// ones are not touched and are told as cancelled; every file is named as its
+// turn comes and counts as done.
 TEST_F(RenameFiles, AStopLeavesTheLaterFilesUntouched)
 {
     for (const char* Name : {"a.zip", "b.zip", "c.zip"})
         Package(Name);
     std::stop_source Stop;
     int Done = 0;
+    std::vector<std::string> Begun;
     int Renames = 0;
     const Platform::TRenameBatchResult Result = Platform::RenameFiles(
         {Request("a.zip", "One.zip"), Request("b.zip", "Two.zip"), Request("c.zip", "Three.zip")}, Folders,
@@ -70,8 +72,13 @@ TEST_F(RenameFiles, AStopLeavesTheLaterFilesUntouched)
             Stop.request_stop();
             return Platform::RenameFileNoReplace(Source, Target);
         },
-        {Stop.get_token(), [&] { ++Done; }});
+        {Stop.get_token(), [&] { ++Done; },
+         [&](const std::string& FileName) {
+             EXPECT_EQ(static_cast<int>(Begun.size()), Done) << "a file is named before it is done";
+             Begun.push_back(FileName);
+         }});
 
+    EXPECT_EQ(Begun, (std::vector<std::string>{"a.zip", "b.zip", "c.zip"}));
     EXPECT_EQ(Renames, 1);
     EXPECT_EQ(Result.RenameCounter, 1);
     EXPECT_EQ(KeptOf(Result), (std::vector<TKept>{{"b.zip", TNotRenamedReason::Canceled},
