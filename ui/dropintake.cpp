@@ -19,9 +19,13 @@ namespace {
 // cost far more than making the rows, and in slices of this size each
 // catch-up stays short.
 constexpr int ListCatchUpMilliseconds = 120;
-// The rows made on one tick of a drop at most, so that the window answers
-// in between however much is ready.
-constexpr std::size_t RowsAtOnce = 1024;
+// The rows of one tick of a drop are made a few at a time for this long at
+// most, so that the window answers in between however much is ready: a cold
+// drive delivers packages in bursts of up to the read-ahead (2,048), and a
+// row takes the window's thread about 8 microseconds, twice that on a slow
+// core.
+constexpr std::size_t RowsAtOnce = 64;
+constexpr qint64 RowsSliceMilliseconds = 4;
 // A drop does not begin inside another handler's dialog; it looks again
 // after this long.
 constexpr int HandlerRetryMilliseconds = 20;
@@ -148,7 +152,11 @@ void TDropIntake::ShowReadPackages()
     if (!Drop_ || THandlerGuard::Running())
         return; // not inside another handler's dialog: on a later tick
     THandlerGuard::Run(Window_, [this] {
-        TurnReadPackagesIntoRows(RowsAtOnce);
+        QElapsedTimer Slice;
+        Slice.start();
+        do {
+            TurnReadPackagesIntoRows(RowsAtOnce);
+        } while (Drop_ && Workers_->HasReady() && Slice.elapsed() < RowsSliceMilliseconds);
         if (!Drop_)
             return;
         if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)

@@ -144,6 +144,8 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
 {
     if (NewRows.empty())
         return;
+    // Rows join in batches while a drop is read: the window paints them.
+    Freeing_.PutOffReturningPages();
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
     Marks_->AppendDue(NewRows, 0);

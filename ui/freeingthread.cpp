@@ -23,6 +23,12 @@ void TFreeingThread::Push(std::unique_ptr<THeldBase> Doomed)
     Changed_.notify_all();
 }
 
+void TFreeingThread::PutOffReturningPages()
+{
+    const std::lock_guard<std::mutex> Lock(Mutex_);
+    LastActivity_ = std::chrono::steady_clock::now();
+}
+
 void TFreeingThread::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> Lock(Mutex_);
@@ -37,7 +43,9 @@ void TFreeingThread::Work()
     std::unique_lock<std::mutex> Lock(Mutex_);
     for (;;) {
         auto Woken = [this] { return !Queue_.empty() || Stopping_; };
-        if (Freed && !Changed_.wait_for(Lock, Platform::QuietBeforeReturningFreedMemory, Woken)) {
+        if (Freed && !Changed_.wait_until(Lock, LastActivity_ + Platform::QuietBeforeReturningFreedMemory, Woken)) {
+            if (std::chrono::steady_clock::now() < LastActivity_ + Platform::QuietBeforeReturningFreedMemory)
+                continue; // put off meanwhile
             Busy_ = true;
             Lock.unlock();
             Platform::ReturnFreedMemory();
@@ -57,6 +65,7 @@ void TFreeingThread::Work()
         Doomed.reset();
         Lock.lock();
         Freed = true;
+        LastActivity_ = std::chrono::steady_clock::now();
         Busy_ = false;
         Changed_.notify_all();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -10,8 +11,9 @@
 // Destroys what it is given on a thread of its own. Freeing the texts of
 // 100,000 rows takes the window's thread longer than a frame; handed over
 // here, it costs the window a move. Once nothing came to free for a second,
-// the freed pages go back to the system. Whatever is still queued is destroyed before the
-// destructor returns.
+// and the list was left alone as long, the freed pages go back to the
+// system. Whatever is still queued is destroyed before the destructor
+// returns.
 class TFreeingThread {
 public:
     TFreeingThread();
@@ -27,6 +29,11 @@ public:
 
     // Returns once everything given so far is destroyed.
     void WaitUntilIdle();
+
+    // The list is busy (rows joining a drop): giving pages back holds every
+    // heap and the address space, the window's too, for tens of
+    // milliseconds at 100,000 rows, so it waits for a quiet second again.
+    void PutOffReturningPages();
 
 private:
     struct THeldBase {
@@ -46,5 +53,6 @@ private:
     std::deque<std::unique_ptr<THeldBase>> Queue_;
     bool Busy_ = false;
     bool Stopping_ = false;
+    std::chrono::steady_clock::time_point LastActivity_;
     std::thread Thread_;
 };
