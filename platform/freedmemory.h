@@ -12,6 +12,14 @@ namespace Platform {
 // heap meanwhile: never on the window's thread.
 void ReturnFreedMemory() noexcept;
 
+// Merges the small blocks freed so far in the window's heap. glibc sets
+// small freed blocks aside unmerged, and merges them all at the next large
+// allocation from their heap: when another thread had freed the texts of
+// 100,000 rows, made on the window's thread, that allocation was the
+// window's, and the merge took it 20 ms. Called by the thread that freed
+// them, right after.
+void MergeFreedBlocks() noexcept;
+
 // How long a thread that freed much waits, with nothing more to free, before
 // it gives the pages back: right after a command the window is painting its
 // outcome, and giving them back would keep it from its heap.

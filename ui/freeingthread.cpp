@@ -63,6 +63,7 @@ void TFreeingThread::Work()
         Busy_ = true;
         Lock.unlock();
         Doomed.reset();
+        Platform::MergeFreedBlocks();
         Lock.lock();
         Freed = true;
         LastActivity_ = std::chrono::steady_clock::now();

@@ -10,10 +10,11 @@
 
 // Destroys what it is given on a thread of its own. Freeing the texts of
 // 100,000 rows takes the window's thread longer than a frame; handed over
-// here, it costs the window a move. Once nothing came to free for a second,
-// and the list was left alone as long, the freed pages go back to the
-// system. Whatever is still queued is destroyed before the destructor
-// returns.
+// here, it costs the window a move, and the small blocks freed are merged
+// here too, not at the window's next large allocation. Once nothing came to
+// free for a second, and the list was left alone as long, the freed pages go
+// back to the system. Whatever is still queued is destroyed before the
+// destructor returns.
 class TFreeingThread {
 public:
     TFreeingThread();

@@ -76,6 +76,10 @@ void TKeyNumbers::Remove(std::uint32_t Number)
     }
     Slots_[Gap] = 0;
     Keys_[Number] = TKey{};
+    // Room for every number at the first removal: tens of thousands of rows
+    // leave at once, and growing the list step by step took a third of it.
+    if (Free_.capacity() < Keys_.size())
+        Free_.reserve(Keys_.size());
     Free_.push_back(Number);
     --Count_;
 }

@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 // The sanitizers bring allocators of their own, which keep what is freed
@@ -47,6 +50,30 @@ TEST(FreedMemory, PagesFreedBelowLiveBlocksGoBackToTheSystem)
     const long After = ResidentKilobytes();
     std::free(Staying);
     EXPECT_GT(Before - After, 32 * 1024) << "resident before " << Before << " KB, after " << After << " KB";
+}
+
+// Small blocks of the window's heap freed by another thread, as the rows
+// of a list are: merged at once, not left for the window's next large
+// allocation to merge.
+TEST(FreedMemory, SmallBlocksFreedElsewhereAreMergedOnTheSpot)
+{
+    constexpr std::size_t BlockBytes = 64;
+    constexpr std::size_t Blocks = 100000;
+    std::vector<void*> Made(Blocks);
+    for (void*& Block : Made) {
+        Block = std::malloc(BlockBytes);
+        std::memset(Block, 1, BlockBytes);
+    }
+    void* Staying = std::malloc(BlockBytes);
+    std::thread([&Made] {
+        for (void* Block : Made)
+            std::free(Block);
+    }).join();
+    ASSERT_GT(mallinfo2().fsmblks, Blocks * BlockBytes / 2) << "the freed blocks were merged already";
+
+    Platform::MergeFreedBlocks();
+    EXPECT_EQ(mallinfo2().fsmblks, 0u);
+    std::free(Staying);
 }
 
 #endif
