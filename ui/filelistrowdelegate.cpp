@@ -6,8 +6,6 @@
 #include <QStyle>
 #include <QTableView>
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -17,15 +15,14 @@ QStyle* StyleOf(const QStyleOptionViewItem& Cell)
     return Cell.widget ? Cell.widget->style() : QApplication::style();
 }
 
-// Where the text of a cell is one line, drawn in a style that draws it as
-// Qt's common style does. Texts that break into lines, or mark variants of
-// themselves, and cells being edited go the style's own way.
+// Where the text of a cell is one line, in the style whose drawing of it
+// the list's tests compare pixel for pixel (Fusion, Qt's own, which the
+// program gets wherever the desktop names no other). Texts that break into
+// lines, or mark variants of themselves, cells being edited and other
+// styles go the style's own way.
 bool TextDrawnFromAKeptLayout(const QStyleOptionViewItem& Cell)
 {
-    static const QString StylesDrawingTextsAlike[] = {QStringLiteral("fusion"), QStringLiteral("windows")};
-    const QString Style = StyleOf(Cell)->name().toLower();
-    if (std::find(std::begin(StylesDrawingTextsAlike), std::end(StylesDrawingTextsAlike), Style) ==
-        std::end(StylesDrawingTextsAlike))
+    if (StyleOf(Cell)->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         return false;
     if (Cell.text.isEmpty() || !(Cell.features & QStyleOptionViewItem::HasDisplay) ||
         (Cell.features & QStyleOptionViewItem::WrapText) || (Cell.state & QStyle::State_Editing))

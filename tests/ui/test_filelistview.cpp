@@ -393,6 +393,8 @@ private slots:
         QFETCH(bool, Marked);
         auto* Delegate = dynamic_cast<TFileListRowDelegate*>(List->itemDelegate());
         QVERIFY(Delegate);
+        // The style whose drawing the kept layouts follow.
+        QCOMPARE(List->style()->name().toLower(), QStringLiteral("fusion"));
 
         // Cells as the list's model gives them: a checkbox in the first
         // column, a mark's icon beside a new name.
