@@ -24,7 +24,8 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
             continue;
         }
         if (Name != "--count" && Name != "--rounds" && Name != "--corpus" && Name != "--workers" &&
-            Name != "--list-rows" && Name != "--rename-files" && Name != "--distinct" && Name != "--layout") {
+            Name != "--list-rows" && Name != "--rename-files" && Name != "--distinct" && Name != "--layout" &&
+            Name != "--explain-blocks") {
             Error = "unknown argument " + Name;
             return std::nullopt;
         }
@@ -53,6 +54,7 @@ std::optional<TBenchOptions> ParseBenchOptions(int ArgumentCount, char** Argumen
                                         : Name == "--list-rows"    ? Options.ListRows
                                         : Name == "--rename-files" ? Options.RenameFiles
                                         : Name == "--distinct"     ? Options.Distinct
+                                        : Name == "--explain-blocks" ? Options.ExplainBlocks
                                                                    : Options.Workers)) {
             Error = Name + " needs a whole number above 0";
             return std::nullopt;

@@ -4,12 +4,12 @@
 #include "bench/benchoptions.h"
 #include "bench/benchrenamebatch.h"
 #include "bench/benchsession.h"
+#include "bench/eventloopwatch.h"
+#include "bench/eventtrace.h"
 #include "bench/processfloor.h"
 #include "bench/residentpeak.h"
 #include "ui/dropintake.h"
 #include "ui/mainunit.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +36,12 @@ int main(int ArgumentCount, char** Arguments)
     try {
         if (Options->Workers > 0)
             TDropIntake::SetReadingWorkers(Options->Workers, TDropIntake::ReadingReadAhead());
-        QApplication Application(ArgumentCount, Arguments);
+        TTracingApplication Application(ArgumentCount, Arguments);
+        if (Options->ExplainBlocks > 0) {
+            // Events of a tenth of the limit and more are worth naming.
+            TEventLoopWatch::SetExplainedBlock(Options->ExplainBlocks);
+            TTracingApplication::SetTracing(Options->ExplainBlocks / 10.0);
+        }
         if (Options->RenameFiles > 0) {
             TBenchFigures Figures;
             MeasureRenameBatch(Options->RenameFiles, Options->Rounds, Figures);
