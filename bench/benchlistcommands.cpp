@@ -29,6 +29,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,13 +228,21 @@ private:
         Require(List().Count() == 0, "the list is not empty before it is filled");
         List().ReserveRows(static_cast<int>(Rows.size()));
         List().RefreshRenameMarks();
+        // The slices are copied on another thread beforehand, as a drop's
+        // rows are made by its readers: the window's thread only takes them.
+        std::vector<std::vector<TFileListRow>> Slices;
+        std::thread([&] {
+            for (std::size_t First = 0; First < Rows.size(); First += RowsPerSlice)
+                Slices.emplace_back(Rows.begin() + static_cast<std::ptrdiff_t>(First),
+                                    Rows.begin() + static_cast<std::ptrdiff_t>(std::min(Rows.size(), First + RowsPerSlice)));
+        }).join();
         std::size_t Next = 0;
+        std::size_t NextSlice = 0;
         QTimer Feeder;
         QObject::connect(&Feeder, &QTimer::timeout, [&] {
-            const std::size_t End = std::min(Rows.size(), Next + RowsPerSlice);
-            List().AppendRows(std::vector<TFileListRow>(Rows.begin() + static_cast<std::ptrdiff_t>(Next),
-                                                        Rows.begin() + static_cast<std::ptrdiff_t>(End)));
-            Next = End;
+            std::vector<TFileListRow> Slice = std::move(Slices[NextSlice++]);
+            Next += Slice.size();
+            List().AppendRows(std::move(Slice));
             if (Next == Rows.size())
                 Feeder.stop();
         });

@@ -19,8 +19,8 @@ struct TPackageReadPool::TShared {
         TPackageRead Read;
     };
 
-    TShared(std::size_t ReadAhead, TReader ReadPackage)
-        : Reader(std::move(ReadPackage)), Slots(std::max<std::size_t>(ReadAhead, 1))
+    TShared(std::size_t ReadAhead, TReader ReadPackage, TRowMaker RowMaker)
+        : Reader(std::move(ReadPackage)), MakeRow(std::move(RowMaker)), Slots(std::max<std::size_t>(ReadAhead, 1))
     {
     }
 
@@ -38,6 +38,7 @@ struct TPackageReadPool::TShared {
     void Work(int Worker);
 
     const TReader Reader;
+    const TRowMaker MakeRow;
 
     mutable std::mutex Mutex;
     std::condition_variable WorkToDo;
@@ -79,8 +80,12 @@ void TPackageReadPool::TShared::Work(int Worker)
         TPackageRead Read;
         try {
             if (std::optional<TSongPackage> Package = Reader((*Paths)[Index], Worker)) {
-                Read.Info = std::move(Package->Info);
-                Read.Identity = Package->Identity;
+                if (MakeRow) {
+                    Read.Row = MakeRow((*Paths)[Index], std::move(*Package));
+                } else {
+                    Read.Info = std::move(Package->Info);
+                    Read.Identity = Package->Identity;
+                }
             }
         } catch (...) {
             Read.Error = std::current_exception();
@@ -104,8 +109,9 @@ void TPackageReadPool::TShared::Work(int Worker)
     Idle.notify_all();
 }
 
-TPackageReadPool::TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader)
-    : WorkerCount_(std::max(WorkerCount, 1)), Shared_(std::make_shared<TShared>(ReadAhead, std::move(Reader)))
+TPackageReadPool::TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader, TRowMaker MakeRow)
+    : WorkerCount_(std::max(WorkerCount, 1)),
+      Shared_(std::make_shared<TShared>(ReadAhead, std::move(Reader), std::move(MakeRow)))
 {
 }
 

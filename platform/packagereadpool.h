@@ -2,6 +2,7 @@
 
 #include "platform/songpackage.h"
 #include "util/fileidentity.h"
+#include "util/filelistrow.h"
 #include "util/songinfo.h"
 
 #include <chrono>
@@ -17,11 +18,12 @@
 namespace Platform {
 
 // What reading one package gave: its values and the identity of the file they
-// were read from, nothing for a file that is no song package, or the error
-// that ended the read.
+// were read from, or the row made of them where the pool makes rows; nothing
+// for a file that is no song package, or the error that ended the read.
 struct TPackageRead {
     std::optional<TSongInfo> Info;
     TFileIdentity Identity; // set with Info
+    std::optional<TFileListRow> Row; // in place of Info and Identity
     std::exception_ptr Error;
 };
 
@@ -43,11 +45,18 @@ public:
     // becomes the package's Error. It may be called after the pool has gone
     // (see Close): whatever it uses must be owned by the function itself.
     using TReader = std::function<std::optional<TSongPackage>(const std::string& FileName, int Worker)>;
+    // Makes the row of a package on the thread that read it, for a taker that
+    // lists packages: the texts of 100,000 rows are then made, and later
+    // freed, away from the taker's own heap, and the taker only moves them.
+    // Whatever it throws becomes the package's Error; like the reader it must
+    // own whatever it uses.
+    using TRowMaker = std::function<TFileListRow(const std::string& FileName, TSongPackage Package)>;
 
     // How long closing waits for the threads at most, unless told otherwise.
     static constexpr std::chrono::milliseconds DefaultCloseWait{1000};
 
-    TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader);
+    // Without MakeRow, a package's values come as Info.
+    TPackageReadPool(int WorkerCount, std::size_t ReadAhead, TReader Reader, TRowMaker MakeRow = {});
     // Close(DefaultCloseWait) unless closed before.
     ~TPackageReadPool();
     TPackageReadPool(const TPackageReadPool&) = delete;

@@ -42,7 +42,8 @@ TDropIntake::TDropIntake(QWidget* Window, TWindowSide WindowSide, std::shared_pt
         WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
         [Scratch = ScratchFolder_](const std::string& FileName, int Worker) {
             return Platform::ReadSongPackage(FileName, *Scratch, Platform::WorkerScratchFileName(Worker));
-        });
+        },
+        WindowSide_.RowOf);
 }
 
 TDropIntake::~TDropIntake()
@@ -175,8 +176,8 @@ void TDropIntake::TurnReadPackagesIntoRows(std::size_t MaxCount)
         for (Platform::TPackageRead& Read : Ready) {
             if (Read.Error)
                 std::rethrow_exception(Read.Error);
-            if (std::optional<TFileListRow> Row = WindowSide_.RowOf((*Drop_->FileNames)[Drop_->Done], std::move(Read)))
-                Drop_->Rows.push_back(std::move(*Row));
+            if (Read.Row)
+                Drop_->Rows.push_back(std::move(*Read.Row));
             ++Drop_->Done;
         }
     } catch (...) {

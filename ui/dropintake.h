@@ -32,9 +32,9 @@ public:
         // The window's drop handler, run when the drop's turn comes; it
         // calls Begin, or ends the drop at once without.
         std::function<void(std::vector<std::string> FileNames)> DropFiles;
-        // What one package read gives: a row, or none for a file that is no
-        // song package.
-        std::function<std::optional<TFileListRow>(const std::string& FileName, Platform::TPackageRead Read)> RowOf;
+        // The row of a song package. It is made on the reading threads, as
+        // soon as the package is read, so it must touch nothing of the window.
+        Platform::TPackageReadPool::TRowMaker RowOf;
         // The rows made since the last call join the list, in one change.
         std::function<void(std::vector<TFileListRow> Rows)> ShowRows;
         // The drop's last row is shown (also after Cancel).

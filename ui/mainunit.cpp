@@ -135,9 +135,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     BuildControls();
     Intake_ = new TDropIntake(
         this, {[this](std::vector<std::string> FileNames) { FormDropFiles(this, std::move(FileNames)); },
-               [this](const std::string& FileName, Platform::TPackageRead Read) {
-                   return GetFileSongTitle(FileName, std::move(Read));
-               },
+               &TVorskForm::GetFileSongTitle,
                [this](std::vector<TFileListRow> Rows) { lsFiles->AppendRows(std::move(Rows)); },
                [this] { SetButtons(); }},
         ScratchFolder_);
@@ -381,13 +379,11 @@ void TVorskForm::FormDropFiles(QObject*, std::vector<std::string> FileNames)
     Intake_->Begin(std::move(FileNames));
 }
 
-// Turns what a worker read from one package into a row; a file that is no
-// song package gives none.
-std::optional<TFileListRow> TVorskForm::GetFileSongTitle(const std::string& FileName, Platform::TPackageRead Read)
+// Turns what a worker read from one song package into its row; files that
+// are no song package give none before this.
+TFileListRow TVorskForm::GetFileSongTitle(const std::string& FileName, Platform::TSongPackage Package)
 {
-    if (!Read.Info)
-        return std::nullopt;
-    TFileListRow NewItem = FileListRowOf(FileName, std::move(*Read.Info), Read.Identity);
+    TFileListRow NewItem = FileListRowOf(FileName, std::move(Package.Info), Package.Identity);
     GenerateNewFileName(NewItem);
     return NewItem;
 }

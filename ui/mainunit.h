@@ -89,9 +89,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    std::optional<TFileListRow> GetFileSongTitle(const std::string& FileName, Platform::TPackageRead Read);
+    // Made on the threads that read the packages: static, so that they
+    // cannot reach the window.
+    static TFileListRow GetFileSongTitle(const std::string& FileName, Platform::TSongPackage Package);
+    static void GenerateNewFileName(TFileListRow& NewItem);
     void GenerateNewFileName(int SelectedItem);
-    void GenerateNewFileName(TFileListRow& NewItem);
     void SetTextFields();
     void SetButtons();
     // Details: the files not renamed, as NotRenamedDetails tells them.

@@ -107,6 +107,47 @@ TEST(PackageReadPool, GivesEveryPathOnceInOrderWhateverOrderTheReadsEnd)
     EXPECT_TRUE(Pool.TakeReady(10).empty());
 }
 
+// A pool that makes rows makes each on the thread that read its package, so
+// that the taker only moves it; a file that is no song package gives none,
+// and what the row maker throws is the package's error.
+TEST(PackageReadPool, RowsAreMadeOnTheReadingThreadsInPlaceOfTheValues)
+{
+    const std::thread::id Taker = std::this_thread::get_id();
+    std::atomic<bool> MadeByTaker{false};
+    TPackageReadPool Pool(
+        2, 8,
+        [](const std::string& Path, int) {
+            return IndexOf(Path) % 3 == 0 ? std::optional<Platform::TSongPackage>() : PackageOf(Path);
+        },
+        [&](const std::string& Path, Platform::TSongPackage Package) {
+            if (std::this_thread::get_id() == Taker)
+                MadeByTaker = true;
+            if (IndexOf(Path) == 10)
+                throw std::runtime_error("no row");
+            return FileListRowOf(Path, std::move(Package.Info), Package.Identity);
+        });
+
+    Pool.Start(Paths(11));
+    const std::vector<TPackageRead> Taken = TakeAll(Pool, 11);
+
+    ASSERT_EQ(Taken.size(), 11u);
+    for (int Index = 0; Index < 10; ++Index) {
+        SCOPED_TRACE(Index);
+        EXPECT_FALSE(Taken[Index].Info);
+        EXPECT_FALSE(Taken[Index].Error);
+        ASSERT_EQ(Taken[Index].Row.has_value(), Index % 3 != 0);
+        if (Taken[Index].Row) {
+            EXPECT_EQ(Taken[Index].Row->SubItems[TFileListRow::SongName], "p" + std::to_string(Index));
+            EXPECT_EQ(Taken[Index].Row->SubItems[TFileListRow::FullPath], "p" + std::to_string(Index));
+            ASSERT_TRUE(Taken[Index].Row->Identity);
+            EXPECT_EQ(Taken[Index].Row->Identity->FileNumber, std::uint64_t(Index));
+        }
+    }
+    EXPECT_FALSE(Taken[10].Row);
+    EXPECT_TRUE(Taken[10].Error);
+    EXPECT_FALSE(MadeByTaker);
+}
+
 // Close ends every thread that is not stuck in a read, and no read begins
 // afterwards: so a count taken after it is final, with no waiting on a clock.
 TEST(PackageReadPool, AFailedReadIsHandedOnInItsPlaceAndNothingLaterIsBegun)
