@@ -14,35 +14,9 @@ constexpr int RowsRemovedOneByOne = 16;
 static_assert(static_cast<int>(TRenameProblem::TakenByEarlierRow) <= std::numeric_limits<std::uint8_t>::max());
 static_assert((NameHidesFile | SongNameEmpty | SongAuthorEmpty) <= std::numeric_limits<std::uint8_t>::max());
 
-std::uint32_t FirstTicked(const std::vector<std::uint32_t>& Ticked)
+std::uint32_t FirstTicked(const TSortedOrders& Ticked)
 {
-    return Ticked.empty() ? NoneTicked : Ticked.front();
-}
-
-void InsertSorted(std::vector<std::uint32_t>& Orders, std::uint32_t Order)
-{
-    Orders.insert(std::lower_bound(Orders.begin(), Orders.end(), Order), Order);
-}
-
-void EraseSorted(std::vector<std::uint32_t>& Orders, std::uint32_t Order)
-{
-    const auto Place = std::lower_bound(Orders.begin(), Orders.end(), Order);
-    if (Place != Orders.end() && *Place == Order)
-        Orders.erase(Place);
-}
-
-// Takes the orders First to Last (ascending) out of Orders (ascending).
-void EraseAllSorted(std::vector<std::uint32_t>& Orders, const std::uint32_t* First, const std::uint32_t* Last)
-{
-    auto Out = Orders.begin();
-    for (auto In = Orders.begin(); In != Orders.end(); ++In) {
-        while (First != Last && *First < *In)
-            ++First;
-        if (First != Last && *First == *In)
-            continue;
-        *Out++ = *In;
-    }
-    Orders.erase(Out, Orders.end());
+    return Ticked.Empty() ? NoneTicked : Ticked.Front();
 }
 
 // A name without the song's name or author still renames, but the user
@@ -70,8 +44,8 @@ struct TRenameMarks::TDetails {
 // The rows that can go ahead and propose one file, in display order, and
 // those of them that are ticked.
 struct TRenameMarks::TGroup {
-    std::vector<std::uint32_t> Members;
-    std::vector<std::uint32_t> Ticked;
+    TSortedOrders Members;
+    TSortedOrders Ticked;
 };
 
 TRenameMarks::TRenameMarks(TFolderSource& Folders, TReady Ready) : Folders_(Folders), Ready_(std::move(Ready)) {}
@@ -123,8 +97,8 @@ std::uint32_t TRenameMarks::GroupOf(std::string Key)
 void TRenameMarks::Release(std::uint32_t Group)
 {
     GroupKeys_.Remove(Group);
-    Groups_[Group].Members.clear();
-    Groups_[Group].Ticked.clear();
+    Groups_[Group].Members.Clear();
+    Groups_[Group].Ticked.Clear();
 }
 
 std::size_t TRenameMarks::IndexOf(std::uint32_t Order) const
@@ -152,8 +126,8 @@ std::vector<int> TRenameMarks::RowsOf(std::vector<std::uint32_t>& Orders) const
 void TRenameMarks::MarkMembers(const TGroup& Group, std::uint32_t After, std::uint32_t UpTo, TRenameProblem Problem,
                                std::vector<std::uint32_t>& Changed)
 {
-    auto Member = std::upper_bound(Group.Members.begin(), Group.Members.end(), After);
-    for (; Member != Group.Members.end() && *Member <= UpTo; ++Member) {
+    auto Member = std::upper_bound(Group.Members.Begin(), Group.Members.End(), After);
+    for (; Member != Group.Members.End() && *Member <= UpTo; ++Member) {
         Entries_[IndexOf(*Member)].Problem = static_cast<std::uint8_t>(Problem);
         Changed.push_back(*Member);
     }
@@ -171,11 +145,11 @@ void TRenameMarks::Join(std::size_t Index, std::vector<std::uint32_t>& Changed)
     const std::uint32_t Order = Entry.Order;
     const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
     if (Entry.Checked)
-        InsertSorted(Group.Ticked, Order);
+        Group.Ticked.Insert(Order);
     const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
     if (FirstNow < FirstBefore)
         MarkMembers(Group, FirstNow, FirstBefore, TRenameProblem::TakenByEarlierRow, Changed);
-    InsertSorted(Group.Members, Order);
+    Group.Members.Insert(Order);
     Entries_[Index].Problem = static_cast<std::uint8_t>(Order > FirstNow ? TRenameProblem::TakenByEarlierRow
                                                                           : TRenameProblem::None);
 }
@@ -189,9 +163,9 @@ void TRenameMarks::Leave(std::size_t Index, std::vector<std::uint32_t>& Changed)
         return;
     TGroup& Group = Groups_[Entry.Group];
     const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
-    EraseSorted(Group.Members, Entry.Order);
-    EraseSorted(Group.Ticked, Entry.Order);
-    if (Group.Members.empty()) {
+    Group.Members.Erase(Entry.Order);
+    Group.Ticked.Erase(Entry.Order);
+    if (Group.Members.Empty()) {
         Release(Entry.Group);
         return;
     }
@@ -222,13 +196,13 @@ void TRenameMarks::Regroup()
     std::vector<std::uint32_t>& FirstTickedOf = Next;
     for (std::size_t Number = 0; Number < GroupCount; ++Number) {
         TGroup& Group = Groups_[Number];
-        Group.Members.clear();
-        Group.Ticked.clear();
+        Group.Members.Clear();
+        Group.Ticked.Clear();
         for (std::uint32_t Member = Start[Number]; Member < Start[Number + 1]; ++Member) {
             const auto Order = static_cast<std::uint32_t>(Members[Member] >> 1);
-            Group.Members.push_back(Order);
+            Group.Members.Append(Order);
             if ((Members[Member] & 1) != 0)
-                Group.Ticked.push_back(Order);
+                Group.Ticked.Append(Order);
         }
         FirstTickedOf[Number] = FirstTicked(Group.Ticked);
     }
@@ -345,9 +319,9 @@ std::vector<int> TRenameMarks::SetChecked(int Row, bool Checked)
     TGroup& Group = Groups_[Entry.Group];
     const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
     if (Checked)
-        InsertSorted(Group.Ticked, Entry.Order);
+        Group.Ticked.Insert(Entry.Order);
     else
-        EraseSorted(Group.Ticked, Entry.Order);
+        Group.Ticked.Erase(Entry.Order);
     const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
     if (FirstNow < FirstBefore)
         MarkMembers(Group, FirstNow, FirstBefore, TRenameProblem::TakenByEarlierRow, Changed);
@@ -417,21 +391,24 @@ std::vector<int> TRenameMarks::RemoveWhere(const std::vector<bool>& Doomed)
     Cursor_ = WasCurrent ? Kept : KeptAboveCursor;
 
     std::vector<std::uint32_t> Changed;
+    std::vector<std::uint32_t> Released;
     for (std::uint32_t Number = 0; Number < GroupCount; ++Number) {
         if (Start[Number] == Start[Number + 1])
             continue;
         TGroup& Group = Groups_[Number];
         const std::uint32_t FirstBefore = FirstTicked(Group.Ticked);
-        EraseAllSorted(Group.Members, Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
-        EraseAllSorted(Group.Ticked, Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
-        if (Group.Members.empty()) {
-            Release(Number);
+        Group.Members.EraseAll(Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
+        Group.Ticked.EraseAll(Gone.data() + Start[Number], Gone.data() + Start[Number + 1]);
+        if (Group.Members.Empty()) {
+            Group.Ticked.Clear();
+            Released.push_back(Number);
             continue;
         }
         const std::uint32_t FirstNow = FirstTicked(Group.Ticked);
         if (FirstNow > FirstBefore)
             MarkMembers(Group, FirstBefore, FirstNow, TRenameProblem::None, Changed);
     }
+    GroupKeys_.Remove(Released);
     return RowsOf(Changed);
 }
 

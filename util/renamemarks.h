@@ -3,6 +3,7 @@
 #include "util/filelistrow.h"
 #include "util/keynumbers.h"
 #include "util/renameplan.h"
+#include "util/sortedorders.h"
 
 #include <cstdint>
 #include <functional>
