@@ -230,17 +230,19 @@ private:
         List().RefreshRenameMarks();
         // The slices are copied on another thread beforehand, as a drop's
         // rows are made by its readers: the window's thread only takes them.
-        std::vector<std::vector<TFileListRow>> Slices;
+        std::vector<std::vector<std::unique_ptr<TFileListRow>>> Slices;
         std::thread([&] {
-            for (std::size_t First = 0; First < Rows.size(); First += RowsPerSlice)
-                Slices.emplace_back(Rows.begin() + static_cast<std::ptrdiff_t>(First),
-                                    Rows.begin() + static_cast<std::ptrdiff_t>(std::min(Rows.size(), First + RowsPerSlice)));
+            for (std::size_t First = 0; First < Rows.size(); First += RowsPerSlice) {
+                std::vector<std::unique_ptr<TFileListRow>>& Slice = Slices.emplace_back();
+                for (std::size_t Row = First; Row < std::min(Rows.size(), First + RowsPerSlice); ++Row)
+                    Slice.push_back(std::make_unique<TFileListRow>(Rows[Row]));
+            }
         }).join();
         std::size_t Next = 0;
         std::size_t NextSlice = 0;
         QTimer Feeder;
         QObject::connect(&Feeder, &QTimer::timeout, [&] {
-            std::vector<TFileListRow> Slice = std::move(Slices[NextSlice++]);
+            std::vector<std::unique_ptr<TFileListRow>> Slice = std::move(Slices[NextSlice++]);
             Next += Slice.size();
             List().AppendRows(std::move(Slice));
             if (Next == Rows.size())

@@ -27,8 +27,11 @@ std::string Describe(const QObject* Receiver, const QEvent* Event)
 {
     const char* Type = QMetaEnum::fromType<QEvent::Type>().valueToKey(Event->type());
     std::string What = std::string(Type != nullptr ? Type : "Event") + " to " + NameOf(Receiver);
-    if (qobject_cast<const QTimer*>(Receiver) != nullptr && Receiver->parent() != nullptr)
-        What += " of " + NameOf(Receiver->parent());
+    if (const auto* Timer = qobject_cast<const QTimer*>(Receiver)) {
+        What += " every " + std::to_string(Timer->interval()) + " ms";
+        if (Receiver->parent() != nullptr)
+            What += " of " + NameOf(Receiver->parent());
+    }
     return What;
 }
 

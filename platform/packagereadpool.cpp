@@ -81,7 +81,7 @@ void TPackageReadPool::TShared::Work(int Worker)
         try {
             if (std::optional<TSongPackage> Package = Reader((*Paths)[Index], Worker)) {
                 if (MakeRow) {
-                    Read.Row = MakeRow((*Paths)[Index], std::move(*Package));
+                    Read.Row = std::make_unique<TFileListRow>(MakeRow((*Paths)[Index], std::move(*Package)));
                 } else {
                     Read.Info = std::move(Package->Info);
                     Read.Identity = Package->Identity;

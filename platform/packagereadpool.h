@@ -23,7 +23,7 @@ namespace Platform {
 struct TPackageRead {
     std::optional<TSongInfo> Info;
     TFileIdentity Identity; // set with Info
-    std::optional<TFileListRow> Row; // in place of Info and Identity
+    std::unique_ptr<TFileListRow> Row; // in place of Info and Identity
     std::exception_ptr Error;
 };
 
@@ -46,8 +46,9 @@ public:
     // (see Close): whatever it uses must be owned by the function itself.
     using TReader = std::function<std::optional<TSongPackage>(const std::string& FileName, int Worker)>;
     // Makes the row of a package on the thread that read it, for a taker that
-    // lists packages: the texts of 100,000 rows are then made, and later
-    // freed, away from the taker's own heap, and the taker only moves them.
+    // lists packages: the rows of 100,000 packages and their texts are then
+    // made, and later freed, away from the taker's own heap, and the taker
+    // only moves them.
     // Whatever it throws becomes the package's Error; like the reader it must
     // own whatever it uses.
     using TRowMaker = std::function<TFileListRow(const std::string& FileName, TSongPackage Package)>;

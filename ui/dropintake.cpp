@@ -177,7 +177,7 @@ void TDropIntake::TurnReadPackagesIntoRows(std::size_t MaxCount)
             if (Read.Error)
                 std::rethrow_exception(Read.Error);
             if (Read.Row)
-                Drop_->Rows.push_back(std::move(*Read.Row));
+                Drop_->Rows.push_back(std::move(Read.Row));
             ++Drop_->Done;
         }
     } catch (...) {
@@ -229,7 +229,7 @@ void TDropIntake::ShowReadRows()
 {
     if (!Drop_ || Drop_->Rows.empty())
         return;
-    std::vector<TFileListRow> Rows = std::move(Drop_->Rows);
+    std::vector<std::unique_ptr<TFileListRow>> Rows = std::move(Drop_->Rows);
     Drop_->Rows.clear();
     Drop_->RowsShown = true;
     Drop_->SinceRowsShown.start();

@@ -36,7 +36,7 @@ public:
         // soon as the package is read, so it must touch nothing of the window.
         Platform::TPackageReadPool::TRowMaker RowOf;
         // The rows made since the last call join the list, in one change.
-        std::function<void(std::vector<TFileListRow> Rows)> ShowRows;
+        std::function<void(std::vector<std::unique_ptr<TFileListRow>> Rows)> ShowRows;
         // The drop's last row is shown (also after Cancel).
         std::function<void()> DropCompleted;
     };
@@ -98,7 +98,7 @@ private:
         // Packages whose row is made, or that gave none, from the first on.
         std::size_t Done = 0;
         // Rows made that the list does not show yet.
-        std::vector<TFileListRow> Rows;
+        std::vector<std::unique_ptr<TFileListRow>> Rows;
         bool RowsShown = false;
         QElapsedTimer SinceRowsShown;
     };

@@ -140,7 +140,7 @@ QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, in
     return {};
 }
 
-void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
+void TFileListModel::AppendRows(TRows NewRows)
 {
     if (NewRows.empty())
         return;
@@ -148,9 +148,10 @@ void TFileListModel::AppendRows(std::vector<TFileListRow> NewRows)
     Freeing_.PutOffReturningPages();
     const int First = Count();
     beginInsertRows(QModelIndex(), First, First + static_cast<int>(NewRows.size()) - 1);
-    Marks_->AppendDue(NewRows, 0);
-    for (TFileListRow& Row : NewRows)
-        Rows_.push_back(std::make_unique<TFileListRow>(std::move(Row)));
+    for (std::unique_ptr<TFileListRow>& Row : NewRows) {
+        Marks_->AppendDue(*Row);
+        Rows_.push_back(std::move(Row));
+    }
     endInsertRows();
     SettleRenameMarksSoon();
 }
@@ -159,8 +160,11 @@ void TFileListModel::ReserveRows(int Total)
 {
     // Growing by at least half keeps many small drops from moving every row each time.
     const auto Needed = static_cast<std::size_t>(Total);
-    if (Needed > Rows_.capacity())
-        Rows_.reserve(std::max(Needed, Rows_.capacity() + Rows_.capacity() / 2));
+    if (Needed > Rows_.capacity()) {
+        const std::size_t Room = std::max(Needed, Rows_.capacity() + Rows_.capacity() / 2);
+        Rows_.reserve(Room);
+        Marks_->Reserve(Room);
+    }
 }
 
 void TFileListModel::SetSubItem(int RowNumber, int SubItem, std::string Text)

@@ -49,9 +49,14 @@ public:
     int Count() const { return static_cast<int>(Rows_.size()); }
     const TFileListRow& Row(int RowNumber) const { return *Rows_[static_cast<std::size_t>(RowNumber)]; }
 
+    // Each row held on its own: a sort or a removal moves pointers, not rows
+    // of seven texts each.
+    using TRows = std::vector<std::unique_ptr<TFileListRow>>;
+
     // Appends at the end; never re-sorts.
-    void AppendRows(std::vector<TFileListRow> NewRows);
-    // Makes room for this many rows in all, so that appending moves none.
+    void AppendRows(TRows NewRows);
+    // Makes room for this many rows in all, so that appending moves none of
+    // them nor of their marks.
     void ReserveRows(int Total);
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
     void SetChecked(int RowNumber, bool Checked);
@@ -95,9 +100,6 @@ private:
     // Rows and marks taken out of the list are freed here, off the window's
     // thread; the marks it may still hold refer to Folders_.
     TFreeingThread Freeing_;
-    // Each row held on its own: a sort or a removal moves pointers, not rows
-    // of seven texts each.
-    using TRows = std::vector<std::unique_ptr<TFileListRow>>;
     TRows Rows_;
     std::unique_ptr<TRenameMarks> Marks_;
     mutable QIcon InformationIcon_;

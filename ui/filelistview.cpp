@@ -131,11 +131,20 @@ int TFileListView::AppendRow(TFileListRow Row)
 {
     std::vector<TFileListRow> Rows;
     Rows.push_back(std::move(Row));
-    Model_->AppendRows(std::move(Rows));
+    AppendRows(std::move(Rows));
     return Count() - 1;
 }
 
 void TFileListView::AppendRows(std::vector<TFileListRow> Rows)
+{
+    std::vector<std::unique_ptr<TFileListRow>> Held;
+    Held.reserve(Rows.size());
+    for (TFileListRow& Row : Rows)
+        Held.push_back(std::make_unique<TFileListRow>(std::move(Row)));
+    AppendRows(std::move(Held));
+}
+
+void TFileListView::AppendRows(std::vector<std::unique_ptr<TFileListRow>> Rows)
 {
     Model_->AppendRows(std::move(Rows));
 }

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     int AppendRow(TFileListRow Row);
     // Appends the rows at the end in one change.
     void AppendRows(std::vector<TFileListRow> Rows);
+    // The same for rows made elsewhere (by the threads that read a drop),
+    // which the list takes as they are.
+    void AppendRows(std::vector<std::unique_ptr<TFileListRow>> Rows);
     void ReserveRows(int Total) { Model_->ReserveRows(Total); }
 
     // Reads the rows' folders anew and marks every row again.

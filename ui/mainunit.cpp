@@ -136,7 +136,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
     Intake_ = new TDropIntake(
         this, {[this](std::vector<std::string> FileNames) { FormDropFiles(this, std::move(FileNames)); },
                &TVorskForm::GetFileSongTitle,
-               [this](std::vector<TFileListRow> Rows) { lsFiles->AppendRows(std::move(Rows)); },
+               [this](std::vector<std::unique_ptr<TFileListRow>> Rows) { lsFiles->AppendRows(std::move(Rows)); },
                [this] { SetButtons(); }},
         ScratchFolder_);
     connect(Intake_, &TDropIntake::DropsRead, this, &TVorskForm::DropsRead);

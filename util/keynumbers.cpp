@@ -156,6 +156,16 @@ void TKeyNumbers::Clear()
     Count_ = 0;
 }
 
+void TKeyNumbers::Reserve(std::size_t Total)
+{
+    Keys_.reserve(Total);
+    std::size_t SlotCount = std::max(FewestSlots, Slots_.size());
+    while (SlotCount < Total * 2)
+        SlotCount *= 2;
+    if (SlotCount > Slots_.size())
+        LayOutSlots(SlotCount);
+}
+
 void TKeyNumbers::Grow()
 {
     LayOutSlots(std::max(FewestSlots, Slots_.size() * 2));

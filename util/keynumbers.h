@@ -33,6 +33,9 @@ public:
     // one by one.
     void Remove(const std::vector<std::uint32_t>& Numbers);
     void Clear();
+    // Makes room for this many keys in all, so that adding up to them
+    // neither moves the keys nor lays the slots out anew.
+    void Reserve(std::size_t Total);
 
     // Every number handed out is below this.
     std::uint32_t Limit() const { return static_cast<std::uint32_t>(Keys_.size()); }

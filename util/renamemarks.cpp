@@ -70,6 +70,14 @@ TRenameMarks::TEntry TRenameMarks::MakeEntry(const TFileListRow& Row, std::uint3
     return Entry;
 }
 
+void TRenameMarks::Reserve(std::size_t Rows)
+{
+    Entries_.reserve(Rows);
+    // A group has one row at least.
+    Groups_.reserve(Rows);
+    GroupKeys_.Reserve(Rows);
+}
+
 TRenameCheck TRenameMarks::Mark(int Row) const
 {
     const TEntry& Entry = Entries_[static_cast<std::size_t>(Row)];
@@ -246,11 +254,15 @@ std::vector<int> TRenameMarks::Append(const std::vector<TFileListRow>& Rows, int
 
 void TRenameMarks::AppendDue(const std::vector<TFileListRow>& Rows, int First)
 {
-    for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row) {
-        if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
-            Renumber();
-        PushDue(Rows[Row]);
-    }
+    for (std::size_t Row = static_cast<std::size_t>(First); Row < Rows.size(); ++Row)
+        AppendDue(Rows[Row]);
+}
+
+void TRenameMarks::AppendDue(const TFileListRow& Row)
+{
+    if (NextOrder_ == std::numeric_limits<std::uint32_t>::max())
+        Renumber();
+    PushDue(Row);
 }
 
 // A row with no mark and no group yet, due for its check.

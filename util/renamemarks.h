@@ -38,6 +38,11 @@ public:
     TRenameMarks(const TRenameMarks&) = delete;
     TRenameMarks& operator=(const TRenameMarks&) = delete;
 
+    // Makes room for this many rows in all: growing by doubling moves every
+    // group and key, which at tens of thousands of rows takes longer than a
+    // frame.
+    void Reserve(std::size_t Rows);
+
     // Each operation mirrors one change of the list and returns the numbers
     // (after the change) of the rows whose mark changed.
 
@@ -47,6 +52,8 @@ public:
     // whole batch of a drop checked at once would keep the window from its
     // events too long. Until then they have no mark.
     void AppendDue(const std::vector<TFileListRow>& Rows, int First);
+    // Row was appended, to be checked by RecheckSome.
+    void AppendDue(const TFileListRow& Row);
     // The new name or the fields of Rows[Row] changed.
     std::vector<int> Change(const std::vector<TFileListRow>& Rows, int Row);
     // The new name or the fields of row Row changed; NewRow is the row now.

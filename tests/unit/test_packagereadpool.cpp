@@ -135,7 +135,7 @@ TEST(PackageReadPool, RowsAreMadeOnTheReadingThreadsInPlaceOfTheValues)
         SCOPED_TRACE(Index);
         EXPECT_FALSE(Taken[Index].Info);
         EXPECT_FALSE(Taken[Index].Error);
-        ASSERT_EQ(Taken[Index].Row.has_value(), Index % 3 != 0);
+        ASSERT_EQ(Taken[Index].Row != nullptr, Index % 3 != 0);
         if (Taken[Index].Row) {
             EXPECT_EQ(Taken[Index].Row->SubItems[TFileListRow::SongName], "p" + std::to_string(Index));
             EXPECT_EQ(Taken[Index].Row->SubItems[TFileListRow::FullPath], "p" + std::to_string(Index));
