@@ -29,7 +29,10 @@ struct TBatchRename::TRun {
     std::thread Worker;
 };
 
-TBatchRename::TBatchRename(QWidget* Window) : QObject(Window), Window_(Window) {}
+TBatchRename::TBatchRename(QWidget* Window) : QObject(Window), Window_(Window)
+{
+    connect(&PlanSlices_, &QTimer::timeout, this, &TBatchRename::PlanSome);
+}
 
 TBatchRename::~TBatchRename()
 {
@@ -39,17 +42,55 @@ TBatchRename::~TBatchRename()
 
 void TBatchRename::Start(std::size_t Total, TWork Work, TFinished Finished)
 {
+    Start([Total] { return std::optional<std::size_t>(Total); }, std::move(Work), std::move(Finished));
+}
+
+// From the click the window's input waits, also while the plan is made.
+void TBatchRename::Start(TPlan Plan, TWork Work, TFinished Finished)
+{
     auto Run = std::make_shared<TRun>();
     Run->Finished = std::move(Finished);
-    Run->Worker = std::thread([Run, Work = std::move(Work)] {
+    Run_ = std::move(Run);
+    qApp->installEventFilter(this);
+    Plan_ = std::move(Plan);
+    Work_ = std::move(Work);
+    PlanSome();
+    if (Plan_)
+        PlanSlices_.start(0);
+}
+
+void TBatchRename::PlanSome()
+{
+    // Not inside another handler's dialog: on a later pass.
+    if (!Run_ || !Plan_ || THandlerGuard::Running())
+        return;
+    std::optional<std::size_t> Total;
+    bool Failed = true;
+    THandlerGuard::Run(Window_, [&] {
+        Total = Plan_();
+        Failed = false;
+    });
+    if (Failed) {
+        // The error has been shown; nothing was renamed.
+        Abandon(0);
+        return;
+    }
+    if (Total)
+        BeginRenames(*Total);
+}
+
+void TBatchRename::BeginRenames(std::size_t Total)
+{
+    PlanSlices_.stop();
+    Plan_ = nullptr;
+    const std::shared_ptr<TRun> Run = Run_;
+    Run->Worker = std::thread([Run, Work = std::exchange(Work_, nullptr)] {
         Platform::TRenameBatchResult Result = Work(Run->Stop.get_token(), Run->Progress);
         const std::lock_guard<std::mutex> Lock(Run->Mutex);
         Run->Result = std::move(Result);
         Run->Over = true;
         Run->OverNow.notify_all();
     });
-    Run_ = std::move(Run);
-    qApp->installEventFilter(this);
     Progress_ = new TWorkProgress(Window_, static_cast<int>(Total), QStringLiteral("Renaming files"));
     connect(Progress_, &TWorkProgress::Tick, this, &TBatchRename::Poll);
     connect(Progress_, &TWorkProgress::Canceled, this, &TBatchRename::Cancel);
@@ -99,6 +140,14 @@ void TBatchRename::Abandon(int PatienceMilliseconds)
     if (!Run_)
         return;
     const std::shared_ptr<TRun> Run = std::move(Run_);
+    if (!Run->Worker.joinable()) {
+        // The plan was being made: no file was touched.
+        PlanSlices_.stop();
+        Plan_ = nullptr;
+        Work_ = nullptr;
+        qApp->removeEventFilter(this);
+        return;
+    }
     Run->Stop.request_stop();
     bool Over = false;
     {

@@ -212,6 +212,7 @@ void TFileListModel::RemoveRowRange(int First, int Count)
     if (Count <= 0)
         return;
     beginRemoveRows(QModelIndex(), First, First + Count - 1);
+    ++Removals_;
     std::vector<int> Changed;
     if (Count == this->Count()) {
         Freeing_.Free(std::exchange(Rows_, {}));
@@ -234,6 +235,7 @@ void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Ru
     if (Runs.empty())
         return;
     beginResetModel();
+    ++Removals_;
     std::vector<bool> Doomed(Rows_.size(), false);
     for (const auto& [First, Count] : Runs)
         std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);

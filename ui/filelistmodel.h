@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -61,6 +62,9 @@ public:
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
     void SetChecked(int RowNumber, bool Checked);
     void InvertAllChecks();
+    // Counts the removals of rows so far: rows held by pointer since an
+    // earlier count may be gone.
+    std::uint64_t Removals() const { return Removals_; }
     // Removes rows First to First + Count - 1 in one change; their texts are
     // freed on another thread.
     void RemoveRowRange(int First, int Count);
@@ -102,6 +106,7 @@ private:
     TFreeingThread Freeing_;
     TRows Rows_;
     std::unique_ptr<TRenameMarks> Marks_;
+    std::uint64_t Removals_ = 0;
     mutable QIcon InformationIcon_;
     mutable QIcon WarningIcon_;
 };

@@ -40,6 +40,9 @@ public:
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
     bool Checked(int RowNumber) const { return Row(RowNumber).Checked; }
     void SetChecked(int RowNumber, bool Checked) { Model_->SetChecked(RowNumber, Checked); }
+    // Changes whenever rows leave the list: rows held by pointer since an
+    // earlier value may be gone.
+    std::uint64_t Removals() const { return Model_->Removals(); }
     // Inverts every row's check mark in one model change.
     void InvertAllChecks();
 

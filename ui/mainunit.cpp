@@ -8,6 +8,7 @@
 #include "platform/renamebatch.h"
 #include "ui/droppedfiles.h"
 #include "ui/batchrename.h"
+#include "ui/checkedrowsplan.h"
 #include "ui/dropintake.h"
 #include "ui/filelistview.h"
 #include "ui/handlerguard.h"
@@ -34,6 +35,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -95,6 +97,9 @@ QString NotRenamedDialogDetails(std::vector<TNotRenamed> Files)
 // intake waits for its workers and the scratch folder (1.5 s at most), the
 // window is gone within 2 s whatever drive has stopped answering.
 constexpr int ClosePatienceMilliseconds = 400;
+
+// Well inside a frame, with a paint beside it.
+constexpr std::chrono::milliseconds PlanSliceMilliseconds{4};
 
 } // namespace
 
@@ -470,26 +475,13 @@ void TVorskForm::btnFlipAuthorsClick(QObject* Sender)
 
 // ---- Rename --------------------------------------------------------------------
 
-// The plan is made at the click: the checked rows as they stand now. The
-// renames run on a worker; the outcome is shown once they are over.
+// The plan is the checked rows as they stand at the click, copied from the
+// event loop a slice at a time while the window takes no input. The renames
+// run on a worker; the outcome is shown once they are over.
 void TVorskForm::btnRenameFilesClick(QObject*)
 {
-    std::vector<Platform::TRenameRequest> CheckedRows;
-    const std::int32_t RowCount = lsFiles->Count();
-    // Room for the plan at once: grown step by step, a plan of 100,000
-    // files left twice its size in touched memory behind.
-    std::size_t CheckedCount = 0;
-    for (std::int32_t Counter = 0; Counter < RowCount; ++Counter)
-        CheckedCount += lsFiles->Checked(Counter) ? 1 : 0;
-    CheckedRows.reserve(CheckedCount);
-    for (std::int32_t Counter = 0; Counter < RowCount; ++Counter) {
-        if (!lsFiles->Checked(Counter))
-            continue;
-        const TFileListRow& Row = lsFiles->Row(Counter);
-        CheckedRows.push_back({Row.Caption, Row.SubItems[TFileListRow::FullPath],
-                               Row.SubItems[TFileListRow::NewFileName], Row.Identity});
-    }
-    if (CheckedRows.empty()) {
+    auto CheckedRows = std::make_shared<TCheckedRowsPlan>(*lsFiles);
+    if (CheckedRows->Empty()) {
         TMessageDialogRequest Request;
         Request.Title = ToQString(std::string(RenameDialogTitle));
         Request.Icon = QMessageBox::Information;
@@ -499,14 +491,13 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         TMessageDialog::Show(this, Request);
         return;
     }
-    const std::size_t Total = CheckedRows.size();
     // The details can list 100,000 files: the worker writes them too.
     auto Details = std::make_shared<QString>();
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
-        Total,
-        [Requests = std::move(CheckedRows), Scratch = ScratchFolder_, Details](
-            std::stop_token Stop, TBatchProgress& Progress) mutable {
+        [CheckedRows] { return CheckedRows->CopySome(PlanSliceMilliseconds); },
+        [CheckedRows, Scratch = ScratchFolder_, Details](std::stop_token Stop, TBatchProgress& Progress) {
+            std::vector<Platform::TRenameRequest> Requests = CheckedRows->Take();
             Platform::TRenameBatchResult Renamed;
             {
                 Platform::TSystemFolderSource Folders;

@@ -181,6 +181,40 @@ private slots:
         QVERIFY(Exists(Fixture.Files.File("b.zip")));
     }
 
+    // The plan of a long batch is made over several turns of the event loop,
+    // while the window takes no clicks; a screen reader can still press a
+    // button. A row removed meanwhile is not renamed, and no other row is
+    // lost or renamed twice.
+    void aRowRemovedWhileThePlanIsMadeKeepsItsName()
+    {
+        TFormFixture Fixture;
+        const std::string A = Fixture.Package("a.zip", "A", "A");
+        const std::string B = Fixture.Package("b.zip", "B", "B");
+        const std::string C = Fixture.Package("c.zip", "C", "C");
+        Fixture.Drop({A, B, C});
+        CheckAll(Fixture);
+        Fixture.ClickRow(1);
+        // Right after the click's own handler, before the event loop turns:
+        // a mouse click goes nowhere, a screen reader's press (a click made
+        // by the program, which no filter of input sees) removes the row.
+        const QMetaObject::Connection Pressed = connect(Fixture.Form->btnRenameFiles, &QPushButton::clicked, [&] {
+            QVERIFY(Fixture.Form->Renaming());
+            QTest::mouseClick(Fixture.Form->btnRemoveRow, Qt::LeftButton);
+            QCOMPARE(Fixture.List().Count(), 3);
+            Fixture.Form->btnRemoveRow->click();
+            QCOMPARE(Fixture.List().Count(), 2);
+        });
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.ClickRename();
+        disconnect(Pressed);
+
+        QCOMPARE(Fixture.Column(-1), (std::vector<std::string>{"a.zip", "c.zip"}));
+        QVERIFY(TMessageDialog::Answered().back().Text.startsWith("2 Files have been renamed."));
+        QVERIFY(Exists(Fixture.Files.File("A - A (Easy).zip")));
+        QVERIFY(Exists(Fixture.Files.File("C - C (Easy).zip")));
+        QVERIFY(Exists(B));
+    }
+
     void nothingCheckedShowsItsOwnDialogAndChangesNothing()
     {
         TFormFixture Fixture;
