@@ -207,6 +207,35 @@ void TFileListModel::InvertAllChecks()
     emit dataChanged(index(0, NewFileNameColumn), index(Count() - 1, NewFileNameColumn), MarkRoles);
 }
 
+// The rows that Doomed marks leave the list, the others keeping their order,
+// and are freed on the freeing thread. Only the smaller side is copied: a new
+// vector for 100,000 pointers costs the window's thread hundreds of page
+// faults, so when most rows go the whole old vector goes with them.
+template <class TDoomed>
+void TFileListModel::DropRows(TDoomed Doomed, std::size_t DoomedCount)
+{
+    if (DoomedCount * 2 > Rows_.size()) {
+        TRows Kept;
+        Kept.reserve(Rows_.size() - DoomedCount);
+        for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber)
+            if (!Doomed(RowNumber))
+                Kept.push_back(std::move(Rows_[RowNumber]));
+        Freeing_.Free(std::exchange(Rows_, std::move(Kept)));
+        return;
+    }
+    TRows Gone;
+    Gone.reserve(DoomedCount);
+    std::size_t Kept = 0;
+    for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber) {
+        if (Doomed(RowNumber))
+            Gone.push_back(std::move(Rows_[RowNumber]));
+        else
+            Rows_[Kept++] = std::move(Rows_[RowNumber]);
+    }
+    Rows_.resize(Kept);
+    Freeing_.Free(std::move(Gone));
+}
+
 void TFileListModel::RemoveRowRange(int First, int Count)
 {
     if (Count <= 0)
@@ -220,10 +249,10 @@ void TFileListModel::RemoveRowRange(int First, int Count)
         // of the old ones one by one takes longer than freeing them.
         Freeing_.Free(std::exchange(Marks_, NewMarks()));
     } else {
-        const auto Begin = Rows_.begin() + First;
-        const auto End = Begin + Count;
-        Freeing_.Free(TRows(std::make_move_iterator(Begin), std::make_move_iterator(End)));
-        Rows_.erase(Begin, End);
+        const auto Begin = static_cast<std::size_t>(First);
+        const auto End = Begin + static_cast<std::size_t>(Count);
+        DropRows([Begin, End](std::size_t RowNumber) { return RowNumber >= Begin && RowNumber < End; },
+                 static_cast<std::size_t>(Count));
         Changed = Marks_->Remove(First, Count);
     }
     endRemoveRows();
@@ -237,15 +266,12 @@ void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Ru
     beginResetModel();
     ++Removals_;
     std::vector<bool> Doomed(Rows_.size(), false);
-    for (const auto& [First, Count] : Runs)
+    std::size_t DoomedCount = 0;
+    for (const auto& [First, Count] : Runs) {
         std::fill(Doomed.begin() + First, Doomed.begin() + First + Count, true);
-    TRows Kept;
-    TRows Gone;
-    Kept.reserve(Rows_.size());
-    for (std::size_t RowNumber = 0; RowNumber < Rows_.size(); ++RowNumber)
-        (Doomed[RowNumber] ? Gone : Kept).push_back(std::move(Rows_[RowNumber]));
-    Freeing_.Free(std::move(Gone));
-    Freeing_.Free(std::exchange(Rows_, std::move(Kept)));
+        DoomedCount += static_cast<std::size_t>(Count);
+    }
+    DropRows([&Doomed](std::size_t RowNumber) { return Doomed[RowNumber]; }, DoomedCount);
     // The marks of the rows that stay change where a removed row held their
     // name; the reset shows every row anew anyway.
     Marks_->RemoveWhere(Doomed);

@@ -49,6 +49,9 @@ public:
 
     int Count() const { return static_cast<int>(Rows_.size()); }
     const TFileListRow& Row(int RowNumber) const { return *Rows_[static_cast<std::size_t>(RowNumber)]; }
+    // The row's tick, without reaching for the row: the rows of a drop lie
+    // all over memory, and commands scan every row's tick.
+    bool Checked(int RowNumber) const { return Marks_->Checked(RowNumber); }
 
     // Each row held on its own: a sort or a removal moves pointers, not rows
     // of seven texts each.
@@ -90,6 +93,8 @@ public:
 
 private:
     std::unique_ptr<TRenameMarks> NewMarks();
+    template <class TDoomed>
+    void DropRows(TDoomed Doomed, std::size_t DoomedCount);
     // Whether the folder of the row has been read; asks for it when not.
     bool FolderReady(const TFileListRow& Row);
     void SettleRenameMarksSoon();

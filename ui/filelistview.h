@@ -38,7 +38,7 @@ public:
     const TFileListRow& Row(int RowNumber) const { return Model_->Row(RowNumber); }
     const std::string& SubItem(int RowNumber, int SubItem) const;
     void SetSubItem(int RowNumber, int SubItem, std::string Text);
-    bool Checked(int RowNumber) const { return Row(RowNumber).Checked; }
+    bool Checked(int RowNumber) const { return Model_->Checked(RowNumber); }
     void SetChecked(int RowNumber, bool Checked) { Model_->SetChecked(RowNumber, Checked); }
     // Changes whenever rows leave the list: rows held by pointer since an
     // earlier value may be gone.

@@ -89,6 +89,9 @@ public:
     bool WaitingForFolders() const { return Waiting_; }
 
     TRenameCheck Mark(int Row) const;
+    // The tick of a row, as the changes above left it: read here, a scan of
+    // every row's tick stays in one array.
+    bool Checked(int Row) const { return Entries_[static_cast<std::size_t>(Row)].Checked; }
     int Count() const { return static_cast<int>(Entries_.size()); }
 
 private:
