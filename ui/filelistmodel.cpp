@@ -4,6 +4,7 @@
 #include "platform/foldersource.h"
 #include "ui/utf8text.h"
 #include "util/pathparts.h"
+#include "util/reorderinplace.h"
 #include "util/renamereport.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@ const QList<int> MarkRoles = {Qt::DecorationRole, Qt::ToolTipRole, Qt::Accessibl
 // inside a frame.
 constexpr qint64 SettleSliceMilliseconds = 4;
 constexpr int RowsCheckedAtOnce = 64;
+// Up to this many persistent indexes look for their row's new place after a
+// sort one by one, each in a pass over the new order.
+constexpr qsizetype PersistentIndexesFoundOneByOne = 8;
 // How often the marks look for a folder still being read.
 constexpr int FolderPollMilliseconds = 5;
 
@@ -281,20 +285,27 @@ void TFileListModel::RemoveRunsAtOnce(const std::vector<std::pair<int, int>>& Ru
 void TFileListModel::Reorder(const std::vector<int>& NewOrder)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> NewRowOf(NewOrder.size());
-    TRows Sorted;
-    Sorted.reserve(Rows_.size());
-    for (std::size_t NewRow = 0; NewRow < NewOrder.size(); ++NewRow) {
-        NewRowOf[static_cast<std::size_t>(NewOrder[NewRow])] = static_cast<int>(NewRow);
-        Sorted.push_back(std::move(Rows_[static_cast<std::size_t>(NewOrder[NewRow])]));
-    }
-    Rows_ = std::move(Sorted);
+    ReorderInPlace(Rows_, NewOrder);
     Marks_->Reorder(NewOrder);
+    // The view keeps a handful of persistent indexes (the current row, the
+    // selection): each finds its row's new place in one pass. Many (the
+    // cells a screen reader has read) share a map of every row's new place.
     const QModelIndexList Before = persistentIndexList();
     QModelIndexList After;
     After.reserve(Before.size());
-    for (const QModelIndex& Old : Before)
-        After.push_back(index(NewRowOf[static_cast<std::size_t>(Old.row())], Old.column()));
+    std::vector<int> NewRowOf;
+    if (Before.size() > PersistentIndexesFoundOneByOne) {
+        NewRowOf.resize(NewOrder.size());
+        for (std::size_t NewRow = 0; NewRow < NewOrder.size(); ++NewRow)
+            NewRowOf[static_cast<std::size_t>(NewOrder[NewRow])] = static_cast<int>(NewRow);
+    }
+    for (const QModelIndex& Old : Before) {
+        const int NewRow = !NewRowOf.empty()
+                               ? NewRowOf[static_cast<std::size_t>(Old.row())]
+                               : static_cast<int>(std::find(NewOrder.begin(), NewOrder.end(), Old.row()) -
+                                                  NewOrder.begin());
+        After.push_back(index(NewRow, Old.column()));
+    }
     changePersistentIndexList(Before, After);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -1,5 +1,7 @@
 #include "util/renamemarks.h"
 
+#include "util/reorderinplace.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -426,11 +428,7 @@ std::vector<int> TRenameMarks::RemoveWhere(const std::vector<bool>& Doomed)
 
 void TRenameMarks::Reorder(const std::vector<int>& NewOrder)
 {
-    std::vector<TEntry> Reordered;
-    Reordered.reserve(Entries_.size());
-    for (const int OldRow : NewOrder)
-        Reordered.push_back(std::move(Entries_[static_cast<std::size_t>(OldRow)]));
-    Entries_ = std::move(Reordered);
+    ReorderInPlace(Entries_, NewOrder);
     // The rows still due are now anywhere in the list.
     if (Outdated())
         Cursor_ = 0;
