@@ -17,7 +17,8 @@ if(NOT Last MATCHES "^intake_vs_floor [0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "the last line is not the ratio: '${Last}'\n${Output}")
 endif()
 foreach(Name floor_ms parallel_floor_ms process_floor_ms intake_ms event_loop_blocked_max_ms intake_vs_parallel_floor intake_vs_process_floor workers
-    clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms peak_rss_mb intake_peak_rss_mb marks_after_drop_ms keystroke_with_marks_ms)
+    clear_list_ms sort_column_5_ms keystroke_ms rename_cleanup_ms rename_refused_batch_ms peak_rss_mb intake_peak_rss_mb
+    marks_after_drop_ms keystroke_with_marks_ms)
   if(NOT Output MATCHES "(^|\n)${Name} ")
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()
@@ -31,7 +32,7 @@ if(NOT Result EQUAL 0)
 endif()
 foreach(Name event_loop_blocked_max_ms list_overhead_bytes_per_row sort_column_5_ms sort_column_5_blocked_ms
     select_row_ms keystroke_ms toggle_checkbox_ms toggle_one_checkbox_ms remove_row_ms clear_list_ms
-    delete_checked_rows_ms rename_cleanup_ms rename_cleanup_blocked_ms marks_reorder_ms)
+    delete_checked_rows_ms rename_cleanup_ms rename_refused_batch_ms rename_refused_batch_blocked_ms marks_reorder_ms)
   if(NOT Output MATCHES "(^|\n)${Name} [0-9]")
     message(FATAL_ERROR "no ${Name}\n${Output}")
   endif()

@@ -2,6 +2,7 @@
 
 #include "bench/benchrandom.h"
 #include "bench/eventloopwatch.h"
+#include "bench/firstremoval.h"
 #include "bench/runevents.h"
 #include "platform/filesystem.h"
 #include "platform/foldersource.h"
@@ -376,7 +377,7 @@ private:
 
     // The whole rename as the user meets it, with every row checked and
     // every rename refused before the disk is touched (a folder separator in
-    // each new name), the clean-up answered Yes.
+    // each new name), the clean-up answered Yes; and the clean-up alone.
     void RenameCleanup()
     {
         Fill(WithIdentities(MakeRows(RowCount_, Folder_.Path(), true)), false);
@@ -384,10 +385,14 @@ private:
         List().SelectRow(RowCount_ / 2);
         Settle();
         TMessageDialog::AnswerNext(QMessageBox::Yes);
-        Add("rename_cleanup", Time([&] {
+        const TFirstRemoval CleanupBegun(*List().model());
+        Add("rename_refused_batch", Time([&] {
                 Form_.btnRenameFilesClick(Form_.btnRenameFiles);
                 RunEventsUntil([&] { return !Form_.Renaming(); }, 120000, "the rename");
             }, [&] { return MarksSettled(); }));
+        // The clean-up alone: from Yes until the rows are gone and every mark
+        // of those that stay is settled again.
+        Figures_.Add("rename_cleanup_ms", CleanupBegun.MillisecondsUntil(std::chrono::steady_clock::now()));
         TMessageDialog::ForgetAnswered();
         Require(List().Count() == 0, "the rename clean-up left rows");
     }

@@ -2,6 +2,7 @@
 
 #include "bench/benchrenamemarks.h"
 #include "bench/eventloopwatch.h"
+#include "bench/firstremoval.h"
 #include "bench/pagecache.h"
 #include "bench/processfloor.h"
 #include "bench/residentpeak.h"
@@ -357,11 +358,15 @@ void TBenchSession::RenameCleanup()
     Settle();
     TMessageDialog::AnswerNext(QMessageBox::Yes);
     StartResidentStretch();
-    Figures_.Add("rename_cleanup_ms", Milliseconds([&] {
+    const TFirstRemoval CleanupBegun(*List.model());
+    Figures_.Add("rename_refused_batch_ms", Milliseconds([&] {
                      Form_->btnRenameFilesClick(Form_->btnRenameFiles);
                      RunEventsUntil([&] { return !Form_->Renaming(); }, 120000, "the rename");
+                     RunEventsUntil([&] { return List.RenameMarksSettled(); }, 60000, "the marks after the rename");
                  }));
-    Figures_.Add("rename_cleanup_peak_rss_mb", StretchPeakResidentMegabytes(), "MB");
+    // From Yes until the rows are gone and the marks of those left settled.
+    Figures_.Add("rename_cleanup_ms", CleanupBegun.MillisecondsUntil(std::chrono::steady_clock::now()));
+    Figures_.Add("rename_refused_batch_peak_rss_mb", StretchPeakResidentMegabytes(), "MB");
     TMessageDialog::ForgetAnswered();
     Require(List.Count() == 0, "the rename clean-up left rows");
     for (const std::string& Path : Paths_)
