@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
@@ -11,9 +12,9 @@
 
 namespace {
 
-// How many texts make a chunk: what one thread keys between two looks at
+// How many texts make a chunk: what one thread converts between two looks at
 // whether to give up, and the share the two threads take turns at.
-constexpr int TextsPerChunk = TSortKeys::TextsPerChunk;
+constexpr int TextsPerChunk = TSortStrings::TextsPerChunk;
 // Runs sorted apart before they are merged: more than two, so that a core
 // slower than the other (a virtual machine's may be) gets fewer of them.
 constexpr int Runs = 8;
@@ -55,6 +56,51 @@ struct TMergePiece {
     int* Out;
 };
 
+// Whether one text goes before another: the collation of the sort, one for
+// each thread, as a collator is not to be shared between threads.
+class TCollatedBefore {
+public:
+    TCollatedBefore(const TSortStrings& Strings, bool Ascending)
+        : Collator_(SortLocale()), Strings_(Strings), Ascending_(Ascending)
+    {
+        Collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    bool operator()(int Left, int Right) const
+    {
+        const int Comparison = Collator_.compare(Strings_.Of(Left), Strings_.Of(Right));
+        return Ascending_ ? Comparison < 0 : Comparison > 0;
+    }
+
+private:
+    QCollator Collator_;
+    const TSortStrings& Strings_;
+    bool Ascending_;
+};
+
+// Texts First to Last of Texts in UTF-16, with one allocation for them all.
+TSortStrings::TChunk Utf16Chunk(const TSortTexts& Texts, int First, int Last)
+{
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto Begin = [&](int Text) { return Text == 0 ? std::size_t(0) : Texts.Ends[static_cast<std::size_t>(Text - 1)]; };
+    auto Length = [&](int Text) {
+        return static_cast<qsizetype>(Texts.Ends[static_cast<std::size_t>(Text)] - Begin(Text));
+    };
+    qsizetype Room = 0;
+    for (int Text = First; Text < Last; ++Text)
+        Room += Decoder.requiredSpace(Length(Text));
+    TSortStrings::TChunk Chunk;
+    Chunk.Units.resize(static_cast<std::size_t>(Room));
+    Chunk.Ends.reserve(static_cast<std::size_t>(Last - First));
+    QChar* const Start = reinterpret_cast<QChar*>(Chunk.Units.data());
+    QChar* End = Start;
+    for (int Text = First; Text < Last; ++Text) {
+        End = Decoder.appendToBuffer(End, QByteArrayView(Texts.Bytes.data() + Begin(Text), Length(Text)));
+        Chunk.Ends.push_back(static_cast<std::uint32_t>(End - Start));
+    }
+    Chunk.Units.resize(static_cast<std::size_t>(End - Start));
+    return Chunk;
+}
+
 } // namespace
 
 QLocale SortLocale()
@@ -65,12 +111,12 @@ QLocale SortLocale()
     return Locale;
 }
 
-// The texts are keyed a chunk at a time, sorted in runs and merged run with
-// run, each stage by two threads that take their tasks from a shared count:
+// The texts are converted a chunk at a time, sorted in runs and merged run
+// with run, each stage by two threads that take their tasks from a shared count:
 // the machine this runs on has two cores at least, the window's thread is
 // idle meanwhile, and the cores need not be as fast as each other.
 std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
-                               TSideThread& Beside, TSortKeys& Keys)
+                               TSideThread& Beside, TSortStrings& Strings)
 {
     const int Count = Texts.Count();
     std::atomic<bool> GaveUp{false};
@@ -88,30 +134,17 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
     };
 
     TSharedTasks Chunks((Count + TextsPerChunk - 1) / TextsPerChunk);
-    Keys.Chunks.assign(static_cast<std::size_t>(Chunks.Count()), {});
+    Strings.Chunks.assign(static_cast<std::size_t>(Chunks.Count()), {});
     Stage([&] {
-        QCollator Collator(SortLocale());
-        Collator.setCaseSensitivity(Qt::CaseInsensitive);
         for (int Chunk = Chunks.Take(); Chunk < Chunks.Count() && !Stop(); Chunk = Chunks.Take()) {
-            std::vector<QCollatorSortKey>& ChunkKeys = Keys.Chunks[static_cast<std::size_t>(Chunk)];
             const int First = Chunk * TextsPerChunk;
-            const int Last = std::min(Count, First + TextsPerChunk);
-            ChunkKeys.reserve(static_cast<std::size_t>(Last - First));
-            for (int Text = First; Text < Last; ++Text) {
-                const std::size_t Begin = Text == 0 ? 0 : Texts.Ends[static_cast<std::size_t>(Text - 1)];
-                const std::size_t End = Texts.Ends[static_cast<std::size_t>(Text)];
-                ChunkKeys.push_back(Collator.sortKey(
-                    QString::fromUtf8(Texts.Bytes.data() + Begin, static_cast<qsizetype>(End - Begin))));
-            }
+            Strings.Chunks[static_cast<std::size_t>(Chunk)] =
+                Utf16Chunk(Texts, First, std::min(Count, First + TextsPerChunk));
         }
     });
     if (GaveUp)
         return {};
 
-    auto Before = [&](int Left, int Right) {
-        const int Comparison = Keys.Of(Left).compare(Keys.Of(Right));
-        return Ascending ? Comparison < 0 : Comparison > 0;
-    };
     std::vector<int> Order(static_cast<std::size_t>(Count));
     std::iota(Order.begin(), Order.end(), 0);
     const int RunCount = Share ? Runs : 1;
@@ -120,6 +153,7 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
         Bounds.push_back(static_cast<int>(static_cast<long long>(Count) * Run / RunCount));
     TSharedTasks RunTasks(RunCount);
     Stage([&] {
+        const TCollatedBefore Before(Strings, Ascending);
         for (int Run = RunTasks.Take(); Run < RunTasks.Count() && !Stop(); Run = RunTasks.Take())
             std::stable_sort(Order.begin() + Bounds[static_cast<std::size_t>(Run)],
                              Order.begin() + Bounds[static_cast<std::size_t>(Run) + 1], Before);
@@ -129,6 +163,7 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
     // one of A's elements and where B's elements stop coming before it:
     // what lies on either side of that cut does in the whole merge too.
     std::vector<int> Merged(Order.size());
+    const TCollatedBefore Before(Strings, Ascending);
     while (Bounds.size() > 2 && !GaveUp) {
         std::vector<TMergePiece> Pieces;
         std::vector<int> Kept;
@@ -153,6 +188,7 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
         Kept.push_back(Bounds.back());
         TSharedTasks PieceTasks(static_cast<int>(Pieces.size()));
         Stage([&] {
+            const TCollatedBefore Before(Strings, Ascending);
             for (int Piece = PieceTasks.Take(); Piece < PieceTasks.Count() && !Stop(); Piece = PieceTasks.Take()) {
                 const TMergePiece& Cut = Pieces[static_cast<std::size_t>(Piece)];
                 std::merge(Cut.A, Cut.AEnd, Cut.B, Cut.BEnd, Cut.Out, Before);
@@ -210,7 +246,7 @@ bool TFileListSorter::Superseded(std::uint64_t Ticket)
 
 void TFileListSorter::Work()
 {
-    // After a sort its keys' pages go back to the system, or the process
+    // After a sort its texts' pages go back to the system, or the process
     // would keep them; but only once no sort came for a while: right after a
     // sort the window is busy with the new order.
     bool Freed = false;
@@ -231,12 +267,12 @@ void TFileListSorter::Work()
             Job = std::move(*Next_);
             Next_.reset();
         }
-        // The keys and texts go after the order is on its way: freeing
-        // 100,000 keys takes a few milliseconds the user would wait for.
-        TSortKeys Keys;
+        // The texts go after the order is on its way: freeing them takes
+        // time the user would wait for.
+        TSortStrings Strings;
         Freed = true;
         std::vector<int> NewOrder =
-            CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); }, Beside_, Keys);
+            CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); }, Beside_, Strings);
         if (NewOrder.size() != Job.Texts.Ends.size())
             continue;
         QMetaObject::invokeMethod(

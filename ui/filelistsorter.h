@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QObject>
+#include <QStringView>
 
 #include <condition_variable>
 #include <cstdint>
@@ -29,8 +30,8 @@ struct TSortTexts {
 };
 
 // The order of texts by the collation of the user's locale, case ignored,
-// worked out on threads of its own: the collation keys of 100,000 texts take
-// this machine far longer than a frame. Done receives, on the thread that
+// worked out on threads of its own: collating 100,000 texts takes this
+// machine far longer than a frame. Done receives, on the thread that
 // owns the sorter, the positions of the texts in their new order; texts that
 // compare equal keep their order. A new Start supersedes the sort under way.
 class TFileListSorter final : public QObject {
@@ -73,19 +74,29 @@ private:
 class QLocale;
 QLocale SortLocale();
 
-// The collation keys of a sort, a chunk of texts each, kept by the caller so
-// that it can free them once the order is on its way.
-struct TSortKeys {
+// The texts of a sort in UTF-16, as the collation compares them, a chunk of
+// texts each; kept by the caller so that it can free them once the order is
+// on its way. Comparing the texts themselves beats collation keys here: a
+// key costs the whole text, while a comparison stops at the first
+// difference and steps over a shared start without collating it.
+struct TSortStrings {
     static constexpr int TextsPerChunk = 1024;
-    std::vector<std::vector<QCollatorSortKey>> Chunks;
+    struct TChunk {
+        std::u16string Units;
+        std::vector<std::uint32_t> Ends; // as in TSortTexts
+    };
+    std::vector<TChunk> Chunks;
 
-    const QCollatorSortKey& Of(int Text) const
+    QStringView Of(int Text) const
     {
-        return Chunks[static_cast<std::size_t>(Text / TextsPerChunk)][static_cast<std::size_t>(Text % TextsPerChunk)];
+        const TChunk& Chunk = Chunks[static_cast<std::size_t>(Text / TextsPerChunk)];
+        const std::size_t Index = static_cast<std::size_t>(Text % TextsPerChunk);
+        const std::uint32_t Begin = Index == 0 ? 0 : Chunk.Ends[Index - 1];
+        return QStringView(Chunk.Units.data() + Begin, static_cast<qsizetype>(Chunk.Ends[Index] - Begin));
     }
 };
 
 // The positions of the texts in their new order, worked out on the caller's
 // thread and Beside; gives up, with an empty order, as soon as GiveUp says so.
 std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
-                               TSideThread& Beside, TSortKeys& Keys);
+                               TSideThread& Beside, TSortStrings& Strings);

@@ -11,12 +11,14 @@
 namespace {
 
 // Texts drawn from few words in several spellings that the collation holds
-// equal (case) or close (accents), so that many compare equal and the order
+// equal (case) or close (accents), with characters beyond 16 bits and bytes
+// that are no UTF-8 (a file name may hold them), so that many compare equal and the order
 // among them shows whether the sort kept it.
 TSortTexts MakeTexts(int Count)
 {
     static const char* const Words[] = {"Alpha", "alpha", "ALPHA", "Éclair", "eclair", "Zulu", "zulu ", "Ölfass",
-                                        "Olfass", "1999", "beta-2", "Beta 10", "", "日本", "ß", "ss"};
+                                        "Olfass", "1999", "beta-2", "Beta 10", "", "日本", "ß", "ss",
+                                        "\xF0\x9D\x84\x9E clef", "bad \xFF\xC3", "bad \xFE"};
     std::mt19937 Random(12345);
     std::uniform_int_distribution<int> Pick(0, static_cast<int>(std::size(Words)) - 1);
     TSortTexts Texts;
@@ -69,8 +71,8 @@ private slots:
         QFETCH(bool, Ascending);
         const TSortTexts Texts = MakeTexts(Count);
         TSideThread Beside;
-        TSortKeys Keys;
-        const std::vector<int> Order = CollatedOrder(Texts, Ascending, [] { return false; }, Beside, Keys);
+        TSortStrings Strings;
+        const std::vector<int> Order = CollatedOrder(Texts, Ascending, [] { return false; }, Beside, Strings);
         QVERIFY(Order == ExpectedOrder(Texts, Ascending));
     }
 
@@ -80,14 +82,14 @@ private slots:
         TSideThread Beside;
         for (const int Looks : {0, 5, 40}) {
             std::atomic<int> Looked{0};
-            TSortKeys Keys;
+            TSortStrings Strings;
             const std::vector<int> Order =
-                CollatedOrder(Texts, true, [&] { return Looked++ >= Looks; }, Beside, Keys);
+                CollatedOrder(Texts, true, [&] { return Looked++ >= Looks; }, Beside, Strings);
             QVERIFY2(Order.empty(), qPrintable(QString::number(Looks)));
         }
         // The thread beside is free again for the next sort.
-        TSortKeys Keys;
-        QCOMPARE(CollatedOrder(Texts, true, [] { return false; }, Beside, Keys).size(), std::size_t(30000));
+        TSortStrings Strings;
+        QCOMPARE(CollatedOrder(Texts, true, [] { return false; }, Beside, Strings).size(), std::size_t(30000));
     }
 };
 
