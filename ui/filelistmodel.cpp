@@ -83,8 +83,7 @@ TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
     std::size_t Bytes = 0;
     for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
         Bytes += SortText(RowNumber, Column).size();
-    Texts.Bytes.reserve(Bytes);
-    Texts.Ends.reserve(static_cast<std::size_t>(RowCount));
+    Texts.Reserve(RowCount, Bytes);
     for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
         Texts.Add(SortText(RowNumber, Column));
     return Texts;

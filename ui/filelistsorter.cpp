@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <numeric>
 
@@ -77,31 +78,41 @@ private:
     bool Ascending_;
 };
 
-// Texts First to Last of Texts in UTF-16, with one allocation for them all.
-TSortStrings::TChunk Utf16Chunk(const TSortTexts& Texts, int First, int Last)
+// Converts texts First to Last - 1 into the buffer from Chunk on.
+void ConvertChunk(const TSortTexts& Texts, int First, int Last, char16_t* Chunk, std::vector<std::uint32_t>& Ends)
 {
     QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    auto Begin = [&](int Text) { return Text == 0 ? std::size_t(0) : Texts.Ends[static_cast<std::size_t>(Text - 1)]; };
-    auto Length = [&](int Text) {
-        return static_cast<qsizetype>(Texts.Ends[static_cast<std::size_t>(Text)] - Begin(Text));
-    };
-    qsizetype Room = 0;
-    for (int Text = First; Text < Last; ++Text)
-        Room += Decoder.requiredSpace(Length(Text));
-    TSortStrings::TChunk Chunk;
-    Chunk.Units.resize(static_cast<std::size_t>(Room));
-    Chunk.Ends.reserve(static_cast<std::size_t>(Last - First));
-    QChar* const Start = reinterpret_cast<QChar*>(Chunk.Units.data());
+    QChar* const Start = reinterpret_cast<QChar*>(Chunk);
     QChar* End = Start;
     for (int Text = First; Text < Last; ++Text) {
-        End = Decoder.appendToBuffer(End, QByteArrayView(Texts.Bytes.data() + Begin(Text), Length(Text)));
-        Chunk.Ends.push_back(static_cast<std::uint32_t>(End - Start));
+        const std::string_view Bytes = Texts.Text(Text);
+        End = Decoder.appendToBuffer(End, QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+        Ends[static_cast<std::size_t>(Text)] = static_cast<std::uint32_t>(End - Start);
     }
-    Chunk.Units.resize(static_cast<std::size_t>(End - Start));
-    return Chunk;
 }
 
 } // namespace
+
+void TSortTexts::Reserve(int Count, std::size_t Bytes)
+{
+    Ends_.reserve(static_cast<std::size_t>(Count));
+    if (Bytes > Bytes_.Size()) {
+        Platform::TLargeBuffer Larger(Bytes);
+        if (Used_ != 0)
+            std::memcpy(Larger.Data(), Bytes_.Data(), Used_);
+        Bytes_ = std::move(Larger);
+    }
+}
+
+void TSortTexts::Add(std::string_view Text)
+{
+    if (Used_ + Text.size() > Bytes_.Size())
+        Reserve(Count() + 1, std::max(Used_ + Text.size(), 2 * Bytes_.Size()));
+    if (!Text.empty())
+        std::memcpy(Bytes_.Data() + Used_, Text.data(), Text.size());
+    Used_ += Text.size();
+    Ends_.push_back(Used_);
+}
 
 QLocale SortLocale()
 {
@@ -134,12 +145,22 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
     };
 
     TSharedTasks Chunks((Count + TextsPerChunk - 1) / TextsPerChunk);
-    Strings.Chunks.assign(static_cast<std::size_t>(Chunks.Count()), {});
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::size_t Room = 0;
+    for (int Text = 0; Text < Count; ++Text) {
+        if (Text % TextsPerChunk == 0)
+            Strings.ChunkStarts.push_back(Room);
+        Room += static_cast<std::size_t>(Decoder.requiredSpace(static_cast<qsizetype>(Texts.Text(Text).size())));
+    }
+    Strings.Units = Platform::TLargeBuffer(Room * sizeof(char16_t));
+    Strings.Ends.resize(static_cast<std::size_t>(Count));
     Stage([&] {
         for (int Chunk = Chunks.Take(); Chunk < Chunks.Count() && !Stop(); Chunk = Chunks.Take()) {
             const int First = Chunk * TextsPerChunk;
-            Strings.Chunks[static_cast<std::size_t>(Chunk)] =
-                Utf16Chunk(Texts, First, std::min(Count, First + TextsPerChunk));
+            ConvertChunk(Texts, First, std::min(Count, First + TextsPerChunk),
+                         reinterpret_cast<char16_t*>(Strings.Units.Data()) +
+                             Strings.ChunkStarts[static_cast<std::size_t>(Chunk)],
+                         Strings.Ends);
         }
     });
     if (GaveUp)
@@ -273,7 +294,7 @@ void TFileListSorter::Work()
         Freed = true;
         std::vector<int> NewOrder =
             CollatedOrder(Job.Texts, Job.Ascending, [this, &Job] { return Superseded(Job.Ticket); }, Beside_, Strings);
-        if (NewOrder.size() != Job.Texts.Ends.size())
+        if (NewOrder.size() != static_cast<std::size_t>(Job.Texts.Count()))
             continue;
         QMetaObject::invokeMethod(
             this, [this, Ticket = Job.Ticket, NewOrder = std::move(NewOrder)]() mutable { Deliver(Ticket, std::move(NewOrder)); },

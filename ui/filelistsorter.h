@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/largebuffer.h"
 #include "ui/sidethread.h"
 
 #include <QCollator>
@@ -12,21 +13,31 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 // The texts of one column in one piece: copying them is all a sort costs the
 // window's thread.
-struct TSortTexts {
-    std::string Bytes;
-    std::vector<std::size_t> Ends; // text i ends before Ends[i]; it starts where text i - 1 ends
+class TSortTexts {
+public:
+    // Room for texts of this many bytes in all, taken at once: a buffer of
+    // 100,000 texts fills far faster when its pages come from the system in
+    // one piece.
+    void Reserve(int Count, std::size_t Bytes);
+    void Add(std::string_view Text);
 
-    int Count() const { return static_cast<int>(Ends.size()); }
-    void Add(const std::string& Text)
+    int Count() const { return static_cast<int>(Ends_.size()); }
+    std::string_view Text(int Index) const
     {
-        Bytes += Text;
-        Ends.push_back(Bytes.size());
+        const std::size_t Begin = Index == 0 ? 0 : Ends_[static_cast<std::size_t>(Index - 1)];
+        return {reinterpret_cast<const char*>(Bytes_.Data()) + Begin, Ends_[static_cast<std::size_t>(Index)] - Begin};
     }
+
+private:
+    Platform::TLargeBuffer Bytes_;
+    std::size_t Used_ = 0;
+    std::vector<std::size_t> Ends_; // text i ends before Ends_[i]; it starts where text i - 1 ends
 };
 
 // The order of texts by the collation of the user's locale, case ignored,
@@ -74,25 +85,24 @@ private:
 class QLocale;
 QLocale SortLocale();
 
-// The texts of a sort in UTF-16, as the collation compares them, a chunk of
-// texts each; kept by the caller so that it can free them once the order is
-// on its way. Comparing the texts themselves beats collation keys here: a
-// key costs the whole text, while a comparison stops at the first
-// difference and steps over a shared start without collating it.
+// The texts of a sort in UTF-16, as the collation compares them, in one
+// buffer; kept by the caller so that it can free them once the order is on
+// its way. Comparing the texts themselves beats collation keys here: a key
+// costs the whole text, while a comparison stops at the first difference and
+// steps over a shared start without collating it.
 struct TSortStrings {
+    // Texts converted together, by one thread at a time.
     static constexpr int TextsPerChunk = 1024;
-    struct TChunk {
-        std::u16string Units;
-        std::vector<std::uint32_t> Ends; // as in TSortTexts
-    };
-    std::vector<TChunk> Chunks;
+    Platform::TLargeBuffer Units;
+    std::vector<std::size_t> ChunkStarts; // in units from the buffer's start
+    std::vector<std::uint32_t> Ends;      // text i ends this many units after its chunk's start
 
     QStringView Of(int Text) const
     {
-        const TChunk& Chunk = Chunks[static_cast<std::size_t>(Text / TextsPerChunk)];
-        const std::size_t Index = static_cast<std::size_t>(Text % TextsPerChunk);
-        const std::uint32_t Begin = Index == 0 ? 0 : Chunk.Ends[Index - 1];
-        return QStringView(Chunk.Units.data() + Begin, static_cast<qsizetype>(Chunk.Ends[Index] - Begin));
+        const char16_t* const Chunk = reinterpret_cast<const char16_t*>(Units.Data()) +
+                                      ChunkStarts[static_cast<std::size_t>(Text / TextsPerChunk)];
+        const std::uint32_t Begin = Text % TextsPerChunk == 0 ? 0 : Ends[static_cast<std::size_t>(Text - 1)];
+        return QStringView(Chunk + Begin, static_cast<qsizetype>(Ends[static_cast<std::size_t>(Text)] - Begin));
     }
 };
 

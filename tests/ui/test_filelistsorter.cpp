@@ -34,9 +34,8 @@ std::vector<int> ExpectedOrder(const TSortTexts& Texts, bool Ascending)
     Collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> Strings;
     for (int Text = 0; Text < Texts.Count(); ++Text) {
-        const std::size_t Begin = Text == 0 ? 0 : Texts.Ends[static_cast<std::size_t>(Text - 1)];
-        Strings.push_back(QString::fromUtf8(Texts.Bytes.data() + Begin,
-                                            static_cast<qsizetype>(Texts.Ends[static_cast<std::size_t>(Text)] - Begin)));
+        const std::string_view Bytes = Texts.Text(Text);
+        Strings.push_back(QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
     }
     std::vector<int> Order(Strings.size());
     std::iota(Order.begin(), Order.end(), 0);
