@@ -16,6 +16,17 @@
 
 namespace {
 
+// Asks for the memory at Address ahead of its use: rows made on the reading
+// threads lie all over memory, and a scan waits for each one in turn.
+void Prefetch(const void* Address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(Address);
+#else
+    (void)Address;
+#endif
+}
+
 const char* const ColumnCaptions[TFileListModel::ColumnCount] = {
     "Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels", "fullfilenameholder",
 };
@@ -79,13 +90,20 @@ const std::string& TFileListModel::SortText(int RowNumber, int Column) const
 
 TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
 {
+    // One pass over rows that lie all over memory, each fetched a few rows
+    // ahead of its copy. The room is a guess that pages never written to
+    // make cheap; a longer column moves the texts once or twice.
+    constexpr std::size_t GuessedBytesPerText = 256;
+    constexpr int FetchAhead = 8;
     TSortTexts Texts;
-    std::size_t Bytes = 0;
-    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
-        Bytes += SortText(RowNumber, Column).size();
-    Texts.Reserve(RowCount, Bytes);
-    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber)
+    Texts.Reserve(RowCount, static_cast<std::size_t>(RowCount) * GuessedBytesPerText);
+    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber) {
+        if (RowNumber + FetchAhead < RowCount)
+            Prefetch(&SortText(RowNumber + FetchAhead, Column));
+        if (RowNumber + FetchAhead / 2 < RowCount)
+            Prefetch(SortText(RowNumber + FetchAhead / 2, Column).data());
         Texts.Add(SortText(RowNumber, Column));
+    }
     return Texts;
 }
 

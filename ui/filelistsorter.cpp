@@ -13,8 +13,8 @@
 
 namespace {
 
-// How many texts make a chunk: what one thread converts between two looks at
-// whether to give up, and the share the two threads take turns at.
+// How many texts make a chunk: texts converted in one go into their own
+// stretch of the buffer, their ends counted from its start.
 constexpr int TextsPerChunk = TSortStrings::TextsPerChunk;
 // Runs sorted apart before they are merged: more than two, so that a core
 // slower than the other (a virtual machine's may be) gets fewer of them.
@@ -57,14 +57,24 @@ struct TMergePiece {
     int* Out;
 };
 
-// Whether one text goes before another: the collation of the sort, one for
-// each thread, as a collator is not to be shared between threads.
+// The collation of sorts, one for each thread, as a collator is not to be
+// shared between threads; made once, as making one takes a while.
+const QCollator& ThisThreadsCollator()
+{
+    thread_local const QCollator Collator = [] {
+        QCollator Made(SortLocale());
+        Made.setCaseSensitivity(Qt::CaseInsensitive);
+        return Made;
+    }();
+    return Collator;
+}
+
+// Whether one text goes before another in the sort.
 class TCollatedBefore {
 public:
     TCollatedBefore(const TSortStrings& Strings, bool Ascending)
-        : Collator_(SortLocale()), Strings_(Strings), Ascending_(Ascending)
+        : Collator_(ThisThreadsCollator()), Strings_(Strings), Ascending_(Ascending)
     {
-        Collator_.setCaseSensitivity(Qt::CaseInsensitive);
     }
     bool operator()(int Left, int Right) const
     {
@@ -73,7 +83,7 @@ public:
     }
 
 private:
-    QCollator Collator_;
+    const QCollator& Collator_;
     const TSortStrings& Strings_;
     bool Ascending_;
 };
@@ -122,8 +132,8 @@ QLocale SortLocale()
     return Locale;
 }
 
-// The texts are converted a chunk at a time, sorted in runs and merged run
-// with run, each stage by two threads that take their tasks from a shared count:
+// The texts are converted and sorted in runs, and the runs merged run with
+// run, each stage by two threads that take their tasks from a shared count:
 // the machine this runs on has two cores at least, the window's thread is
 // idle meanwhile, and the cores need not be as fast as each other.
 std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
@@ -144,7 +154,7 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
             Work();
     };
 
-    TSharedTasks Chunks((Count + TextsPerChunk - 1) / TextsPerChunk);
+    const int ChunkCount = (Count + TextsPerChunk - 1) / TextsPerChunk;
     QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     std::size_t Room = 0;
     for (int Text = 0; Text < Count; ++Text) {
@@ -154,31 +164,30 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
     }
     Strings.Units = Platform::TLargeBuffer(Room * sizeof(char16_t));
     Strings.Ends.resize(static_cast<std::size_t>(Count));
-    Stage([&] {
-        for (int Chunk = Chunks.Take(); Chunk < Chunks.Count() && !Stop(); Chunk = Chunks.Take()) {
-            const int First = Chunk * TextsPerChunk;
-            ConvertChunk(Texts, First, std::min(Count, First + TextsPerChunk),
-                         reinterpret_cast<char16_t*>(Strings.Units.Data()) +
-                             Strings.ChunkStarts[static_cast<std::size_t>(Chunk)],
-                         Strings.Ends);
-        }
-    });
-    if (GaveUp)
-        return {};
 
+    // Each run is converted and sorted by the same thread at once, while
+    // its texts are fresh in that core's cache; runs are whole chunks.
     std::vector<int> Order(static_cast<std::size_t>(Count));
     std::iota(Order.begin(), Order.end(), 0);
     const int RunCount = Share ? Runs : 1;
     std::vector<int> Bounds;
     for (int Run = 0; Run <= RunCount; ++Run)
-        Bounds.push_back(static_cast<int>(static_cast<long long>(Count) * Run / RunCount));
+        Bounds.push_back(std::min(Count, ChunkCount * Run / RunCount * TextsPerChunk));
     TSharedTasks RunTasks(RunCount);
     Stage([&] {
-        const TCollatedBefore Before(Strings, Ascending);
-        for (int Run = RunTasks.Take(); Run < RunTasks.Count() && !Stop(); Run = RunTasks.Take())
-            std::stable_sort(Order.begin() + Bounds[static_cast<std::size_t>(Run)],
-                             Order.begin() + Bounds[static_cast<std::size_t>(Run) + 1], Before);
+        for (int Run = RunTasks.Take(); Run < RunTasks.Count() && !Stop(); Run = RunTasks.Take()) {
+            const int First = Bounds[static_cast<std::size_t>(Run)];
+            const int Last = Bounds[static_cast<std::size_t>(Run) + 1];
+            for (int Chunk = First / TextsPerChunk; Chunk * TextsPerChunk < Last; ++Chunk)
+                ConvertChunk(Texts, Chunk * TextsPerChunk, std::min(Last, (Chunk + 1) * TextsPerChunk),
+                             reinterpret_cast<char16_t*>(Strings.Units.Data()) +
+                                 Strings.ChunkStarts[static_cast<std::size_t>(Chunk)],
+                             Strings.Ends);
+            std::stable_sort(Order.begin() + First, Order.begin() + Last, TCollatedBefore(Strings, Ascending));
+        }
     });
+    if (GaveUp)
+        return {};
 
     // Runs merged two by two until one is left. A piece of a merge ends at
     // one of A's elements and where B's elements stop coming before it:

@@ -79,16 +79,21 @@ private slots:
     {
         const TSortTexts Texts = MakeTexts(30000);
         TSideThread Beside;
-        for (const int Looks : {0, 5, 40}) {
+        // How often a whole sort looks; told at its first, a middle and its
+        // last look, it gives up. Once done, the thread beside is free again
+        // for the next sort.
+        std::atomic<int> Looks{0};
+        TSortStrings Whole;
+        QCOMPARE(CollatedOrder(Texts, true, [&] { return ++Looks, false; }, Beside, Whole).size(),
+                 std::size_t(30000));
+        QVERIFY(Looks > 2);
+        for (const int GiveUpAt : {0, Looks / 2, Looks - 1}) {
             std::atomic<int> Looked{0};
             TSortStrings Strings;
             const std::vector<int> Order =
-                CollatedOrder(Texts, true, [&] { return Looked++ >= Looks; }, Beside, Strings);
-            QVERIFY2(Order.empty(), qPrintable(QString::number(Looks)));
+                CollatedOrder(Texts, true, [&] { return Looked++ >= GiveUpAt; }, Beside, Strings);
+            QVERIFY2(Order.empty(), qPrintable(QString::number(GiveUpAt)));
         }
-        // The thread beside is free again for the next sort.
-        TSortStrings Strings;
-        QCOMPARE(CollatedOrder(Texts, true, [] { return false; }, Beside, Strings).size(), std::size_t(30000));
     }
 };
 
