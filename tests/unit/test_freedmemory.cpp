@@ -1,33 +1,19 @@
 #include "platform/freedmemory.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/residentmemory.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 // The sanitizers bring allocators of their own, which keep what is freed
 // for their checks.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-
-namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream Statm("/proc/self/statm");
-    long Size = 0;
-    long Resident = 0;
-    Statm >> Size >> Resident;
-    return Resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-} // namespace
 
 // Blocks the size of a row's texts, freed below one that stays: the heap
 // cannot shrink by itself, only handing the pages back frees them.

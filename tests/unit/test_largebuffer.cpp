@@ -1,16 +1,14 @@
 #include "platform/largebuffer.h"
 
+#if !defined(_WIN32)
+#include "tests/support/residentmemory.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <utility>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-
-#include <fstream>
-#endif
 
 namespace {
 
@@ -44,19 +42,6 @@ TEST_P(LargeBuffer, HoldsEveryByteAskedForAndKeepsThemThroughMoves)
 }
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-
-namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream Statm("/proc/self/statm");
-    long Size = 0;
-    long Resident = 0;
-    Statm >> Size >> Resident;
-    return Resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-} // namespace
 
 // The sort of a long list fills tens of megabytes: the process must not
 // keep them once the sort is over.
