@@ -158,16 +158,28 @@ void TPackageReadPool::Start(std::shared_ptr<const std::vector<std::string>> Pat
 
 std::vector<TPackageRead> TPackageReadPool::TakeReady(std::size_t MaxCount)
 {
+    std::unique_lock<std::mutex> Lock(Shared_->Mutex);
+    return TakeLocked(Lock, MaxCount);
+}
+
+std::vector<TPackageRead> TPackageReadPool::TakeReadyWithoutWaiting(std::size_t MaxCount)
+{
+    std::unique_lock<std::mutex> Lock(Shared_->Mutex, std::try_to_lock);
+    if (!Lock.owns_lock())
+        return {};
+    return TakeLocked(Lock, MaxCount);
+}
+
+std::vector<TPackageRead> TPackageReadPool::TakeLocked(std::unique_lock<std::mutex>& Lock, std::size_t MaxCount)
+{
     std::vector<TPackageRead> Taken;
-    {
-        const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
-        while (Taken.size() < MaxCount && Shared_->NextReady()) {
-            TShared::TSlot& Slot = Shared_->Slots[Shared_->NextToTake % Shared_->Slots.size()];
-            Taken.push_back(std::move(Slot.Read));
-            Slot = TShared::TSlot();
-            ++Shared_->NextToTake;
-        }
+    while (Taken.size() < MaxCount && Shared_->NextReady()) {
+        TShared::TSlot& Slot = Shared_->Slots[Shared_->NextToTake % Shared_->Slots.size()];
+        Taken.push_back(std::move(Slot.Read));
+        Slot = TShared::TSlot();
+        ++Shared_->NextToTake;
     }
+    Lock.unlock();
     if (!Taken.empty())
         Shared_->WorkToDo.notify_all();
     return Taken;
@@ -177,6 +189,12 @@ bool TPackageReadPool::HasReady() const
 {
     const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
     return Shared_->NextReady();
+}
+
+bool TPackageReadPool::HasReadyWithoutWaiting() const
+{
+    const std::unique_lock<std::mutex> Lock(Shared_->Mutex, std::try_to_lock);
+    return Lock.owns_lock() && Shared_->NextReady();
 }
 
 void TPackageReadPool::Stop()

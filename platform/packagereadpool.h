@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,6 +74,13 @@ public:
     // one not taken yet: at most MaxCount of them.
     std::vector<TPackageRead> TakeReady(std::size_t MaxCount);
     bool HasReady() const;
+    // The same for a thread that must never wait for the readers (the
+    // window's): nothing, and false, while a reader holds the results. A
+    // reader runs below every other thread, and one that lost its core while
+    // holding them kept the window waiting 10 to 15 ms; the next look takes
+    // what this one left.
+    std::vector<TPackageRead> TakeReadyWithoutWaiting(std::size_t MaxCount);
+    bool HasReadyWithoutWaiting() const;
     // For a taker that has nothing else to do (a program without a window):
     // waits until a result is ready, at most MaxWait; whether one is.
     bool WaitForReady(std::chrono::milliseconds MaxWait) const;
@@ -99,6 +107,8 @@ public:
 
 private:
     struct TShared;
+    // Takes the results ready under Lock, and lets Lock go.
+    std::vector<TPackageRead> TakeLocked(std::unique_lock<std::mutex>& Lock, std::size_t MaxCount);
 
     const int WorkerCount_;
     const std::shared_ptr<TShared> Shared_;

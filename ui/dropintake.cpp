@@ -157,7 +157,7 @@ void TDropIntake::ShowReadPackages()
         Slice.start();
         do {
             TurnReadPackagesIntoRows(RowsAtOnce);
-        } while (Drop_ && Workers_->HasReady() && Slice.elapsed() < RowsSliceMilliseconds);
+        } while (Drop_ && Workers_->HasReadyWithoutWaiting() && Slice.elapsed() < RowsSliceMilliseconds);
         if (!Drop_)
             return;
         if (!Drop_->RowsShown || Drop_->SinceRowsShown.elapsed() >= ListCatchUpMilliseconds)
@@ -171,7 +171,7 @@ void TDropIntake::ShowReadPackages()
 // first that failed.
 void TDropIntake::TurnReadPackagesIntoRows(std::size_t MaxCount)
 {
-    std::vector<Platform::TPackageRead> Ready = Workers_->TakeReady(MaxCount);
+    std::vector<Platform::TPackageRead> Ready = Workers_->TakeReadyWithoutWaiting(MaxCount);
     try {
         for (Platform::TPackageRead& Read : Ready) {
             if (Read.Error)

@@ -7,8 +7,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <numeric>
 
 namespace {

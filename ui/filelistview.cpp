@@ -3,6 +3,7 @@
 #include "ui/filelistrowdelegate.h"
 #include "ui/filelistsorter.h"
 #include "ui/handlerguard.h"
+#include "ui/keptscrollbar.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -46,6 +47,7 @@ TFileListView::TFileListView(QWidget* Parent)
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new TKeptScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContextMenuPolicy(Qt::CustomContextMenu);
 

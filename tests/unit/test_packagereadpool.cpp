@@ -51,8 +51,9 @@ std::optional<Platform::TSongPackage> PackageOf(const std::string& Path)
     return Platform::TSongPackage{{Path, "", "", ""}, {1, static_cast<std::uint64_t>(IndexOf(Path)), 0, 0}};
 }
 
-// Takes results as the window does, a few at a time whenever it looks; the
-// pool calls nobody, so the taker looks again and again.
+// Takes results as the window does, a few at a time whenever it looks and
+// never waiting for the readers (a look that finds them holding the results
+// takes nothing); the pool calls nobody, so the taker looks again and again.
 std::vector<TPackageRead> TakeAll(TPackageReadPool& Pool, std::size_t Count)
 {
     std::vector<TPackageRead> Taken;
@@ -61,7 +62,7 @@ std::vector<TPackageRead> TakeAll(TPackageReadPool& Pool, std::size_t Count)
             ADD_FAILURE() << "nothing ready after " << Taken.size() << " results";
             break;
         }
-        for (TPackageRead& Read : Pool.TakeReady(std::min<std::size_t>(3, Count - Taken.size())))
+        for (TPackageRead& Read : Pool.TakeReadyWithoutWaiting(std::min<std::size_t>(3, Count - Taken.size())))
             Taken.push_back(std::move(Read));
     }
     return Taken;
