@@ -22,9 +22,7 @@ void SetUp(QScrollBar& Bar, const TBarState& State)
     Bar.setEnabled(State.Enabled);
 }
 
-// How far two pictures lie apart: the largest difference of a channel. A
-// picture drawn first onto a transparent one and then onto the widget may
-// round a half-covered pixel the other way.
+// How far two pictures lie apart: the largest difference of a channel.
 int Distance(const QImage& Left, const QImage& Right)
 {
     if (Left.size() != Right.size())
@@ -75,7 +73,7 @@ private slots:
             SetUp(Kept, State);
             SetUp(Own, State);
             const int Apart = Distance(Kept.grab().toImage(), Own.grab().toImage());
-            QVERIFY2(Apart <= 2, qPrintable(QStringLiteral("maximum %1, value %2, enabled %3: %4 apart")
+            QVERIFY2(Apart == 0, qPrintable(QStringLiteral("maximum %1, value %2, enabled %3: %4 apart")
                                                 .arg(State.Maximum)
                                                 .arg(State.Value)
                                                 .arg(State.Enabled)
