@@ -59,37 +59,17 @@ QString DialogText(const std::string& Text)
     return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// NotRenamedDetails as the dialog shows it, made a line at a time: for a
-// batch of 100,000 files the text runs to tens of megabytes, which would
-// otherwise be held in UTF-8 and in UTF-16 at once. The files' own texts go
-// as their lines are written, their pages back to the system now and then,
-// so that the list and the text are not held whole side by side either.
+// The files not renamed as the dialog names them. The list of a batch of
+// 100,000 files takes tens of megabytes: it goes once the text is made, and
+// a long one's pages back to the system.
 QString NotRenamedDialogDetails(std::vector<TNotRenamed> Files)
 {
-    constexpr std::size_t LinesBetweenReturns = 16384;
-    // Room for the whole text at once, so that it never moves while it grows
-    // (a move holds both copies): each line's names and the system's words,
-    // each byte at most one character of the text, and our own words. Room
-    // not written to takes no memory.
-    constexpr qsizetype WordsPerLine = 256;
-    qsizetype Room = 0;
-    for (const TNotRenamed& File : Files)
-        Room += WordsPerLine + static_cast<qsizetype>(File.FileName.size() + File.NewFileName.size() +
-                                                      File.SystemReason.size());
-    // A long list starts from the pages the batch's requests and folders
-    // left; a short one is not worth holding the heaps for.
-    if (Files.size() >= LinesBetweenReturns)
+    constexpr std::size_t ListWorthReturning = 16384;
+    QString Details = DialogText(NotRenamedDetails(Files, DialogNotRenamedLines));
+    const bool Long = Files.size() >= ListWorthReturning;
+    Files = {};
+    if (Long)
         Platform::ReturnFreedMemory();
-    QString Details;
-    Details.reserve(Room);
-    for (std::size_t Line = 0; Line < Files.size(); ++Line) {
-        if (!Details.isEmpty())
-            Details += QLatin1Char('\n');
-        Details += DialogText(NotRenamedLine(Files[Line]));
-        Files[Line] = {};
-        if ((Line + 1) % LinesBetweenReturns == 0)
-            Platform::ReturnFreedMemory();
-    }
     return Details;
 }
 
@@ -491,7 +471,8 @@ void TVorskForm::btnRenameFilesClick(QObject*)
         TMessageDialog::Show(this, Request);
         return;
     }
-    // The details can list 100,000 files: the worker writes them too.
+    // The worker writes the details too, from a list that can name 100,000
+    // files.
     auto Details = std::make_shared<QString>();
     // The worker owns what it works on: a closing window may leave it behind.
     Batch_->Start(
@@ -518,8 +499,9 @@ void TVorskForm::btnRenameFilesClick(QObject*)
                     {std::move(Stop), [&Progress] { Progress.FileDone(); },
                      [&Progress](const std::string& FileName) { Progress.Begin(FileName); }});
             }
-            // For 100,000 files the requests, the folders read and the
-            // details each take tens of megabytes: they are not held at once.
+            // For 100,000 files the requests, the folders read and the list
+            // of files not renamed each take tens of megabytes: they are not
+            // held at once.
             *Details = NotRenamedDialogDetails(std::exchange(Renamed.NotRenamed, {}));
             return Renamed;
         },

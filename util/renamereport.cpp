@@ -1,5 +1,7 @@
 #include "util/renamereport.h"
 
+#include <algorithm>
+
 std::string RenameCountMessage(int RenameCounter)
 {
     return std::to_string(RenameCounter) +
@@ -100,13 +102,20 @@ std::string NotRenamedLine(const TNotRenamed& File)
     return VisibleName(File.FileName) + ": not renamed, " + ReasonText(File) + ".";
 }
 
-std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files)
+std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files, std::size_t MostLines)
 {
     std::string Details;
-    for (const TNotRenamed& File : Files) {
+    const std::size_t Named = std::min(Files.size(), MostLines);
+    for (std::size_t Line = 0; Line < Named; ++Line) {
+        if (Line != 0)
+            Details += "\r\n";
+        Details += NotRenamedLine(Files[Line]);
+    }
+    if (const std::size_t More = Files.size() - Named; More != 0) {
         if (!Details.empty())
             Details += "\r\n";
-        Details += NotRenamedLine(File);
+        Details += "And " + std::to_string(More) + (More == 1 ? " more file was" : " more files were") +
+                   " not renamed.";
     }
     return Details;
 }

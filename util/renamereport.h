@@ -3,6 +3,8 @@
 #include "util/filenamerules.h"
 #include "util/renameplan.h"
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +46,15 @@ struct TNotRenamed {
 
 // One line for each checked file that was not renamed, in plain words; empty
 // when every checked file was renamed. Control characters in names show as
-// their control pictures.
-std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files);
+// their control pictures. Past MostLines files, one last line says how many
+// more there are.
+std::string NotRenamedDetails(const std::vector<TNotRenamed>& Files,
+                              std::size_t MostLines = std::numeric_limits<std::size_t>::max());
+// How many files the rename dialog names at most: a text of 100,000 lines
+// keeps the window from answering for a second while the dialog takes it
+// in, and for many more while it lays the lines out; the rows themselves
+// stay in the list, each with its own mark.
+inline constexpr std::size_t DialogNotRenamedLines = 500;
 // The line of one such file, without a line break.
 std::string NotRenamedLine(const TNotRenamed& File);
 

@@ -1,4 +1,5 @@
 #include "tests/ui/formfixture.h"
+#include "util/renamereport.h"
 
 #include <filesystem>
 
@@ -156,6 +157,28 @@ private slots:
         QVERIFY(Shown.Details.contains("slash.zip: not renamed, the new name \"Left/Right - Why? (Easy).zip\" holds a "
                                        "folder separator"));
         QVERIFY(Shown.Details.contains("backslash.zip: not renamed"));
+    }
+
+    void aLongRefusalNamesTheFirstFilesAndCountsTheRest()
+    {
+        TFormFixture Fixture;
+        std::vector<std::string> Paths;
+        for (std::size_t File = 0; File < DialogNotRenamedLines + 2; ++File)
+            Paths.push_back(Fixture.Package(QString::asprintf("%04zu.zip", File).toStdString(), "Why?", "Left/Right"));
+        Fixture.Drop(Paths);
+        QCOMPARE(Fixture.List().Count(), static_cast<int>(Paths.size()));
+        CheckAll(Fixture);
+        TMessageDialog::AnswerNext(QMessageBox::No);
+        Fixture.ClickRename();
+        for (const std::string& Path : Paths)
+            QVERIFY(Exists(Path));
+        const TMessageDialogRequest& Shown = TMessageDialog::Answered().back();
+        QVERIFY(Shown.Text.startsWith("0 Files have been renamed."));
+        const QStringList Lines = Shown.Details.split('\n');
+        QCOMPARE(static_cast<std::size_t>(Lines.size()), DialogNotRenamedLines + 1);
+        QVERIFY(Lines.front().startsWith("0000.zip: not renamed, the new name"));
+        QVERIFY(Lines[Lines.size() - 2].startsWith(QString::asprintf("%04zu.zip: not renamed", DialogNotRenamedLines - 1)));
+        QCOMPARE(Lines.back(), QString("And 2 more files were not renamed."));
     }
 
     void yesRemovesExactlyTheCheckedRowsAndKeepsTheOthersInOrder()

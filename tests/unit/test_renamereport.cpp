@@ -123,6 +123,35 @@ TEST(NotRenamedDetailsList, OneLinePerFileWithoutATrailingBreak)
               "b.zip: not renamed, a file named \"A - B.zip\" already exists in its folder.");
 }
 
+struct TMostLinesCase {
+    const char* Name;
+    std::size_t Files;
+    std::size_t MostLines;
+    const char* Details;
+};
+
+class NotRenamedDetailsUpTo : public testing::TestWithParam<TMostLinesCase> {};
+
+TEST_P(NotRenamedDetailsUpTo, NamesTheFirstFilesAndCountsTheRest)
+{
+    std::vector<TNotRenamed> Files;
+    for (std::size_t File = 0; File < GetParam().Files; ++File)
+        Files.push_back({std::to_string(File) + ".zip", "A - B.zip", TNotRenamedReason::SourceGone, ""});
+    EXPECT_EQ(::NotRenamedDetails(Files, GetParam().MostLines), GetParam().Details);
+}
+
+#define GONE(File) File ".zip: not renamed, the file is no longer there (moved, renamed or deleted)."
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotRenamedDetailsUpTo,
+    testing::Values(TMostLinesCase{"FewerThanTheMost", 2, 3, GONE("0") "\r\n" GONE("1")},
+                    TMostLinesCase{"AsManyAsTheMost", 2, 2, GONE("0") "\r\n" GONE("1")},
+                    TMostLinesCase{"OneMore", 3, 2, GONE("0") "\r\n" GONE("1") "\r\nAnd 1 more file was not renamed."},
+                    TMostLinesCase{"ManyMore", 12, 2, GONE("0") "\r\n" GONE("1") "\r\nAnd 10 more files were not renamed."},
+                    TMostLinesCase{"NoneNamed", 4, 0, "And 4 more files were not renamed."},
+                    TMostLinesCase{"NoFiles", 0, 0, ""}),
+    [](const testing::TestParamInfo<TMostLinesCase>& Info) { return std::string(Info.param.Name); });
+#undef GONE
+
 TRenameCheck Check(TRenameProblem Problem, TNameFault Fault = {}, TNamingRules Rules = {}, std::string Existing = {},
                    unsigned Notices = NoNotice)
 {
