@@ -25,6 +25,19 @@ QString ProgressText(const QString& Doing, int Done, int Total, const std::strin
         .arg(ToQString(FileNamePart(FileName)));
 }
 
+// QProgressBar::setValue paints the bar at once, inside the handler that
+// moved it, and the stripes of a long bar make Qt wait for its drawing
+// threads; with its updates held for the moment of the change, the bar is
+// painted with the rest of the dialog in an event of its own.
+void SetBarValue(QProgressBar& Bar, int Value)
+{
+    if (Bar.value() == Value)
+        return;
+    Bar.setUpdatesEnabled(false);
+    Bar.setValue(Value);
+    Bar.setUpdatesEnabled(true);
+}
+
 } // namespace
 
 TWorkProgress::TWorkProgress(QWidget* Window, int Total, QString Doing)
@@ -71,7 +84,7 @@ void TWorkProgress::Show(int Done, const std::string& NextFileName)
         return;
     SinceShown_.start();
     Dialog_->setLabelText(ProgressText(Doing_, Done, Total_, NextFileName));
-    Bar_->setValue(Done);
+    SetBarValue(*Bar_, Done);
 }
 
 void TWorkProgress::Finish()

@@ -1,13 +1,16 @@
 #include "ui/batchrename.h"
 #include "ui/dropintake.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QPushButton>
 #include <QtTest>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -65,6 +68,19 @@ QProgressDialog* ShownProgress(QWidget& Window)
     return nullptr;
 }
 
+// Whether the progress bar on screen is the one its value paints now: the
+// dialog's window as the screen holds it, against the bar painted afresh.
+bool BarOnScreenIsCurrent(QProgressDialog& Dialog)
+{
+    auto* Bar = Dialog.findChild<QProgressBar*>();
+    if (Bar == nullptr)
+        return false;
+    const QImage Painted = Bar->grab().toImage();
+    const QImage Screen = QGuiApplication::primaryScreen()->grabWindow(Dialog.winId()).toImage();
+    const QRect Place(Bar->mapTo(&Dialog, QPoint(0, 0)) * Painted.devicePixelRatio(), Painted.size());
+    return Screen.copy(Place).convertToFormat(Painted.format()) == Painted;
+}
+
 } // namespace
 
 class TestBatchRename : public QObject {
@@ -115,6 +131,32 @@ private slots:
 
         QTest::mouseClick(Button, Qt::LeftButton);
         QCOMPARE(Clicks, 1);
+    }
+
+    // The bar on screen follows the files done, though it is not painted
+    // the moment it moves.
+    void theBarOnScreenFollowsTheFilesDone()
+    {
+        QWidget Window;
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        TBatchRename Batch(&Window);
+        auto Gate = std::make_shared<TGatedWork>();
+        bool Finished = false;
+        Batch.Start(5, TGatedWork::For(Gate, 5), [&](const Platform::TRenameBatchResult&) { Finished = true; });
+        QTRY_VERIFY(ShownProgress(Window) != nullptr);
+        QProgressDialog* Progress = ShownProgress(Window);
+        QVERIFY(QTest::qWaitForWindowExposed(Progress));
+        auto* Bar = Progress->findChild<QProgressBar*>();
+        QVERIFY(Bar != nullptr);
+        int Allowed = 0;
+        for (int Done : {1, 4}) {
+            Gate->Allow(Done - std::exchange(Allowed, Done));
+            QTRY_COMPARE(Bar->value(), Done);
+            QTRY_VERIFY(BarOnScreenIsCurrent(*Progress));
+        }
+        Gate->Allow(1);
+        QTRY_VERIFY(Finished);
     }
 
     // Closing waits for the file under way only so long: a worker stuck on a
