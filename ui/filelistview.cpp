@@ -46,6 +46,7 @@ TFileListView::TFileListView(QWidget* Parent)
     viewport()->setAcceptDrops(false);
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::ClickFocus);
+    setHorizontalScrollBar(new TKeptScrollBar(Qt::Horizontal, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBar(new TKeptScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

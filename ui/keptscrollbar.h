@@ -6,11 +6,11 @@
 #include <QSize>
 
 // A scroll bar that keeps a picture of itself and draws that while its look
-// stays the same. A list that is filled repaints its scroll bar with every
-// batch of rows (Qt lays the table out again and repaints the bar's
-// container), while the handle, as small as it gets, stays where it is; and
-// the style's tall fills make the window's thread wait for Qt's drawing
-// threads, which a machine busy reading a drop runs late. With a part held
+// stays the same. A list that is filled repaints its scroll bars with every
+// batch of rows (Qt lays the table out again and repaints the bars'
+// container), while the handles stay where they are; and the style's fills
+// and lines make the window's thread wait for Qt's drawing threads, which a
+// machine busy reading a drop runs late. With a part held
 // down, the bar paints itself as usual.
 class TKeptScrollBar final : public QScrollBar {
 public:
@@ -26,8 +26,10 @@ private:
         qreal PixelRatio = 0;
         QRect Handle;
         int Value = 0;
-        int Minimum = 0;
-        int Maximum = 0;
+        // Not the range itself: a list that grows changes it at every
+        // batch of rows, while the bar looks the same.
+        bool AtMinimum = false;
+        bool AtMaximum = false;
         int State = 0;
         int Lit = 0;
         qint64 Palette = 0;

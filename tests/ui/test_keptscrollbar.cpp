@@ -64,6 +64,8 @@ private slots:
             {1000500, 0, true},       // more rows, the same look
             {1000500, 500250, true},  // the middle
             {1000500, 1000500, true}, // the end
+            {1001000, 1000500, true}, // more rows below the end: the same handle
+            {1001000, 1001000, true}, // the end again
             {10, 3, true},            // a short list: a long handle
             {0, 0, true},             // nothing to scroll
             {500, 100, false},        // disabled
