@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <string_view>
 
 namespace {
 
@@ -132,12 +135,14 @@ QLocale SortLocale()
     return Locale;
 }
 
+namespace {
+
 // The texts are converted and sorted in runs, and the runs merged run with
 // run, each stage by two threads that take their tasks from a shared count:
 // the machine this runs on has two cores at least, the window's thread is
 // idle meanwhile, and the cores need not be as fast as each other.
-std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
-                               TSideThread& Beside, TSortStrings& Strings)
+std::vector<int> SortedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
+                             TSideThread& Beside, TSortStrings& Strings)
 {
     const int Count = Texts.Count();
     std::atomic<bool> GaveUp{false};
@@ -230,6 +235,111 @@ std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const st
     if (GaveUp || Stop())
         return {};
     return Order;
+}
+
+// Where each text stands among the texts once each.
+struct TDistinctTexts {
+    std::vector<int> Of;      // text i is distinct text Of[i]
+    std::vector<int> FirstOf; // a distinct text's first place among the texts
+};
+
+// Whether so many of the texts are distinct that collating each once saves
+// less than finding them costs.
+bool MostlyDistinct(std::size_t DistinctCount, std::size_t Count)
+{
+    return 4 * DistinctCount > 3 * Count;
+}
+
+// Each text's first appearance, found through a table of distinct texts
+// keyed by their hashes, twice as large as there are texts; nothing when the
+// texts are mostly distinct, which the first few thousand tell.
+std::optional<TDistinctTexts> RepeatedTexts(const TSortTexts& Texts)
+{
+    constexpr std::size_t TellingTexts = 4096;
+    const auto Count = static_cast<std::size_t>(Texts.Count());
+    std::size_t Slots = 16;
+    while (Slots < 2 * Count)
+        Slots *= 2;
+    std::vector<int> Table(Slots, -1);
+    TDistinctTexts Distinct;
+    Distinct.Of.resize(Count);
+    const std::hash<std::string_view> Hash;
+    for (std::size_t Text = 0; Text < Count; ++Text) {
+        const std::string_view Bytes = Texts.Text(static_cast<int>(Text));
+        std::size_t Slot = Hash(Bytes) & (Slots - 1);
+        while (Table[Slot] >= 0 && Texts.Text(Distinct.FirstOf[static_cast<std::size_t>(Table[Slot])]) != Bytes)
+            Slot = (Slot + 1) & (Slots - 1);
+        if (Table[Slot] < 0) {
+            Table[Slot] = static_cast<int>(Distinct.FirstOf.size());
+            Distinct.FirstOf.push_back(static_cast<int>(Text));
+        }
+        Distinct.Of[Text] = Table[Slot];
+        if ((Text + 1 == TellingTexts || Text + 1 == Count) && MostlyDistinct(Distinct.FirstOf.size(), Text + 1))
+            return std::nullopt;
+    }
+    return Distinct;
+}
+
+// The texts in the order of their distinct texts' order, texts that compare
+// equal as they stood: those of one distinct text already are, and distinct
+// texts that compare equal (a case apart) lie side by side and are merged.
+std::vector<int> SpreadOrder(const std::vector<int>& DistinctOrder, const std::vector<int>& Of,
+                             const TSortStrings& Strings)
+{
+    const std::size_t DistinctCount = DistinctOrder.size();
+    std::vector<int> Starts(DistinctCount + 1, 0);
+    for (const int Distinct : Of)
+        ++Starts[static_cast<std::size_t>(Distinct) + 1];
+    std::partial_sum(Starts.begin(), Starts.end(), Starts.begin());
+    std::vector<int> Members(Of.size());
+    std::vector<int> Next(Starts.begin(), Starts.end() - 1);
+    for (std::size_t Text = 0; Text < Of.size(); ++Text)
+        Members[static_cast<std::size_t>(Next[static_cast<std::size_t>(Of[Text])]++)] = static_cast<int>(Text);
+
+    const QCollator& Collator = ThisThreadsCollator();
+    std::vector<int> Order;
+    Order.reserve(Of.size());
+    for (std::size_t First = 0; First < DistinctCount;) {
+        const QStringView Text = Strings.Of(DistinctOrder[First]);
+        std::size_t End = First + 1;
+        while (End < DistinctCount && Collator.compare(Text, Strings.Of(DistinctOrder[End])) == 0)
+            ++End;
+        const std::size_t Begin = Order.size();
+        for (std::size_t Equal = First; Equal < End; ++Equal) {
+            const auto Distinct = static_cast<std::size_t>(DistinctOrder[Equal]);
+            Order.insert(Order.end(), Members.begin() + Starts[Distinct], Members.begin() + Starts[Distinct + 1]);
+        }
+        if (End - First > 1)
+            std::sort(Order.begin() + static_cast<std::ptrdiff_t>(Begin), Order.end());
+        First = End;
+    }
+    return Order;
+}
+
+} // namespace
+
+// A column often holds the same text many times (a mapper's name, a song
+// mapped again): each distinct text is collated once, unless most texts are
+// distinct.
+std::vector<int> CollatedOrder(const TSortTexts& Texts, bool Ascending, const std::function<bool()>& GiveUp,
+                               TSideThread& Beside, TSortStrings& Strings)
+{
+    const std::optional<TDistinctTexts> Repeated = RepeatedTexts(Texts);
+    if (!Repeated)
+        return SortedOrder(Texts, Ascending, GiveUp, Beside, Strings);
+    const TDistinctTexts& Distinct = *Repeated;
+    const std::size_t DistinctCount = Distinct.FirstOf.size();
+    TSortTexts Once;
+    std::size_t Bytes = 0;
+    for (const int First : Distinct.FirstOf)
+        Bytes += Texts.Text(First).size();
+    Once.Reserve(static_cast<int>(DistinctCount), Bytes);
+    for (const int First : Distinct.FirstOf)
+        Once.Add(Texts.Text(First));
+    const std::vector<int> DistinctOrder = SortedOrder(Once, Ascending, GiveUp, Beside, Strings);
+    if (DistinctOrder.size() != DistinctCount || GiveUp())
+        return {};
+    return SpreadOrder(DistinctOrder, Distinct.Of, Strings);
 }
 
 TFileListSorter::TFileListSorter(QObject* Parent, TDone Done)

@@ -13,8 +13,9 @@ namespace {
 // Texts drawn from few words in several spellings that the collation holds
 // equal (case) or close (accents), with characters beyond 16 bits and bytes
 // that are no UTF-8 (a file name may hold them), so that many compare equal and the order
-// among them shows whether the sort kept it.
-TSortTexts MakeTexts(int Count)
+// among them shows whether the sort kept it. Numbered, each text is distinct,
+// though many still begin alike.
+TSortTexts MakeTexts(int Count, bool Numbered = false)
 {
     static const char* const Words[] = {"Alpha", "alpha", "ALPHA", "Éclair", "eclair", "Zulu", "zulu ", "Ölfass",
                                         "Olfass", "1999", "beta-2", "Beta 10", "", "日本", "ß", "ss",
@@ -23,7 +24,8 @@ TSortTexts MakeTexts(int Count)
     std::uniform_int_distribution<int> Pick(0, static_cast<int>(std::size(Words)) - 1);
     TSortTexts Texts;
     for (int Text = 0; Text < Count; ++Text)
-        Texts.Add(std::string(Words[Pick(Random)]) + (Text % 3 == 0 ? std::string(Words[Pick(Random)]) : ""));
+        Texts.Add(std::string(Words[Pick(Random)]) + (Text % 3 == 0 ? std::string(Words[Pick(Random)]) : "") +
+                  (Numbered ? " " + std::to_string(Count - Text) : ""));
     return Texts;
 }
 
@@ -57,18 +59,24 @@ private slots:
     {
         QTest::addColumn<int>("Count");
         QTest::addColumn<bool>("Ascending");
+        QTest::addColumn<bool>("Numbered");
         // One thread alone below a few chunks; two from there, with runs and
-        // merges whose cuts fall among equal texts.
+        // merges whose cuts fall among equal texts. The same text many
+        // times, or each text once.
         for (const int Count : {0, 1, 7, 4095, 4096, 4097, 30011}) {
-            QTest::addRow("%d ascending", Count) << Count << true;
-            QTest::addRow("%d descending", Count) << Count << false;
+            for (const bool Numbered : {false, true}) {
+                const char* const Texts = Numbered ? "distinct" : "repeated";
+                QTest::addRow("%d %s ascending", Count, Texts) << Count << true << Numbered;
+                QTest::addRow("%d %s descending", Count, Texts) << Count << false << Numbered;
+            }
         }
     }
     void orderIsTheCollationsAndKeepsEqualTextsAsTheyStood()
     {
         QFETCH(int, Count);
         QFETCH(bool, Ascending);
-        const TSortTexts Texts = MakeTexts(Count);
+        QFETCH(bool, Numbered);
+        const TSortTexts Texts = MakeTexts(Count, Numbered);
         TSideThread Beside;
         TSortStrings Strings;
         const std::vector<int> Order = CollatedOrder(Texts, Ascending, [] { return false; }, Beside, Strings);
