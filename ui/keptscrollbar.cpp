@@ -2,9 +2,20 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+
+namespace {
+
+// The rows of a vertical bar's picture drawn at a time. Qt's raster engine
+// hands a fill of about a hundred lines or more to its own drawing threads
+// and waits for them; on pictures this short (64 lines at twice the size) the
+// style's tall fills and lines stay on the window's thread.
+constexpr int PieceRows = 32;
+
+} // namespace
 
 TKeptScrollBar::TKeptScrollBar(Qt::Orientation Orientation, QWidget* Parent) : QScrollBar(Orientation, Parent) {}
 
@@ -40,7 +51,24 @@ void TKeptScrollBar::paintEvent(QPaintEvent* Event)
         Picture_.setDevicePixelRatio(PixelRatio);
         Picture_.fill(Qt::transparent);
         QPainter Painter(&Picture_);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &Option, &Painter, this);
+        if (orientation() == Qt::Horizontal) {
+            // A short bar's lines stay on this thread when the painter is
+            // clipped; drawn in pieces, the style's lines would not meet.
+            Painter.setClipRect(rect());
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &Option, &Painter, this);
+        } else {
+            Painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (int Top = 0; Top < height(); Top += PieceRows) {
+                QImage Piece(QSize(width(), PieceRows) * PixelRatio, QImage::Format_ARGB32_Premultiplied);
+                Piece.setDevicePixelRatio(PixelRatio);
+                Piece.fill(Qt::transparent);
+                QPainter PiecePainter(&Piece);
+                PiecePainter.translate(0, -Top);
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &Option, &PiecePainter, this);
+                PiecePainter.end();
+                Painter.drawImage(QPoint(0, Top), Piece);
+            }
+        }
         Kept_ = Look;
     }
     QPainter(this).drawPixmap(0, 0, Picture_);

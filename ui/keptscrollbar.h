@@ -10,7 +10,8 @@
 // batch of rows (Qt lays the table out again and repaints the bars'
 // container), while the handles stay where they are; and the style's fills
 // and lines make the window's thread wait for Qt's drawing threads, which a
-// machine busy reading a drop runs late. With a part held
+// machine busy reading a drop runs late. A vertical bar's picture is drawn
+// a few rows at a time, which keeps those threads out of it too. With a part held
 // down, the bar paints itself as usual.
 class TKeptScrollBar final : public QScrollBar {
 public:

@@ -1,5 +1,6 @@
 #include "ui/workprogress.h"
 
+#include "ui/clippedprogressbar.h"
 #include "ui/utf8text.h"
 #include "util/pathparts.h"
 
@@ -26,8 +27,7 @@ QString ProgressText(const QString& Doing, int Done, int Total, const std::strin
 }
 
 // QProgressBar::setValue paints the bar at once, inside the handler that
-// moved it, and the stripes of a long bar make Qt wait for its drawing
-// threads; with its updates held for the moment of the change, the bar is
+// moved it; with its updates held for the moment of the change, the bar is
 // painted with the rest of the dialog in an event of its own.
 void SetBarValue(QProgressBar& Bar, int Value)
 {
@@ -64,7 +64,7 @@ void TWorkProgress::Show(int Done, const std::string& NextFileName)
         Dialog_->setWindowModality(Qt::ApplicationModal);
         Dialog_->setCancelButtonText(QStringLiteral("Cancel"));
         // The bar is set directly: the dialog's own setValue runs the event loop.
-        Bar_ = new QProgressBar;
+        Bar_ = new TClippedProgressBar;
         Dialog_->setBar(Bar_);
         Dialog_->setRange(0, Total_);
         Dialog_->setAutoReset(false);
