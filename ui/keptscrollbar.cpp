@@ -52,8 +52,9 @@ void TKeptScrollBar::paintEvent(QPaintEvent* Event)
         Picture_.fill(Qt::transparent);
         QPainter Painter(&Picture_);
         if (orientation() == Qt::Horizontal) {
-            // A short bar's lines stay on this thread when the painter is
-            // clipped; drawn in pieces, the style's lines would not meet.
+            // Clipping keeps a short bar's lines on this thread (not a tall
+            // bar's fills); drawn in pieces along its length, a horizontal
+            // bar came out a few pixels apart from the style's own.
             Painter.setClipRect(rect());
             style()->drawComplexControl(QStyle::CC_ScrollBar, &Option, &Painter, this);
         } else {
