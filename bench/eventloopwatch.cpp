@@ -52,8 +52,11 @@ void TEventLoopWatch::Fired()
 
 void TEventLoopWatch::Explain(qint64 Waited, std::int64_t Ran) const
 {
-    std::fprintf(stderr, "blocked %.1f ms, the window's thread ran %.1f ms of it:\n",
-                 static_cast<double>(Waited) / 1e6 - IntervalMilliseconds, static_cast<double>(Ran) / 1e6);
+    // Where it ended tells a block of the drop from the work just after it.
+    std::fprintf(stderr, "blocked %.1f ms, ending %.0f ms after the watch began%s, the window's thread ran %.1f ms of it:\n",
+                 static_cast<double>(Waited) / 1e6 - IntervalMilliseconds,
+                 static_cast<double>(Clock_.nsecsElapsed()) / 1e6, Stopping_ ? " (as it stopped)" : "",
+                 static_cast<double>(Ran) / 1e6);
     for (const TTracingApplication::TEventSpan& Span : TTracingApplication::TakeSince(LastSteady_))
         std::fprintf(stderr, "  +%5.1f ms  %5.1f ms (ran %5.1f)  %s\n",
                      static_cast<double>(Span.StartNanoseconds - LastSteady_) / 1e6,
@@ -63,7 +66,9 @@ void TEventLoopWatch::Explain(qint64 Waited, std::int64_t Ran) const
 
 double TEventLoopWatch::Stop()
 {
+    Stopping_ = true;
     Fired();
+    Stopping_ = false;
     Timer_.stop();
     return std::max(0.0, static_cast<double>(Longest_) / 1e6 - IntervalMilliseconds);
 }

@@ -30,6 +30,8 @@ private:
     void Fired();
     void Explain(qint64 Waited, std::int64_t Ran) const;
 
+    bool Stopping_ = false;
+
     QTimer Timer_;
     QElapsedTimer Clock_;
     qint64 Last_ = 0;
