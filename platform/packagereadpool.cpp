@@ -199,8 +199,12 @@ bool TPackageReadPool::HasReadyWithoutWaiting() const
 
 void TPackageReadPool::Stop()
 {
-    const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
-    Shared_->Stopped = true;
+    {
+        const std::lock_guard<std::mutex> Lock(Shared_->Mutex);
+        Shared_->Stopped = true;
+    }
+    // No read may begin now: a wait for the threads to settle may be over.
+    Shared_->Idle.notify_all();
 }
 
 bool TPackageReadPool::Busy() const
@@ -218,7 +222,10 @@ bool TPackageReadPool::WaitForReady(std::chrono::milliseconds MaxWait) const
 void TPackageReadPool::WaitUntilIdle() const
 {
     std::unique_lock<std::mutex> Lock(Shared_->Mutex);
-    Shared_->Idle.wait(Lock, [this] { return Shared_->Reading == 0; });
+    // A thread woken for a free place has not begun its read yet: the wait
+    // is over only when no read may begin either.
+    Shared_->Idle.wait(Lock,
+                       [this] { return Shared_->Reading == 0 && (Shared_->Closing || !Shared_->CanBeginNext()); });
 }
 
 bool TPackageReadPool::Close(std::chrono::milliseconds MaxWait) noexcept

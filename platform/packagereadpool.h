@@ -91,8 +91,10 @@ public:
     void Stop();
 
     // Whether a thread is still reading a package, of this drop or of one
-    // stopped before; and a wait until none is, with no bound: for a caller
-    // that knows the reads end (tests, the benchmark).
+    // stopped before; and a wait until none is and none may begin (every
+    // place ahead filled, or the drop stopped, failed or read to its end),
+    // with no bound: for a caller that knows the reads end (tests, the
+    // benchmark).
     bool Busy() const;
     void WaitUntilIdle() const;
 
