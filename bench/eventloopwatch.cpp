@@ -53,7 +53,8 @@ void TEventLoopWatch::Fired()
 void TEventLoopWatch::Explain(qint64 Waited, std::int64_t Ran) const
 {
     // Where it ended tells a block of the drop from the work just after it.
-    std::fprintf(stderr, "blocked %.1f ms, ending %.0f ms after the watch began%s, the window's thread ran %.1f ms of it:\n",
+    std::fprintf(stderr,
+                 "blocked %.1f ms, ending %.0f ms after the watch began%s, the window's thread ran %.1f ms of it:\n",
                  static_cast<double>(Waited) / 1e6 - IntervalMilliseconds,
                  static_cast<double>(Clock_.nsecsElapsed()) / 1e6, Stopping_ ? " (as it stopped)" : "",
                  static_cast<double>(Ran) / 1e6);

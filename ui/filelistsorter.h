@@ -86,8 +86,8 @@ class QLocale;
 QLocale SortLocale();
 
 // The texts of a sort in UTF-16 (each once where they repeat), as the
-// collation compares them, in one buffer; kept by the caller so that it can free them once the order is on
-// its way. Comparing the texts themselves beats collation keys here: a key
+// collation compares them, in one buffer; kept by the caller so that it can
+// free them once the order is on its way. Comparing the texts themselves beats collation keys here: a key
 // costs the whole text, while a comparison stops at the first difference and
 // steps over a shared start without collating it.
 struct TSortStrings {
