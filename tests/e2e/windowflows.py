@@ -333,10 +333,17 @@ def large_package_bytes(song_name):
     return buffer.getvalue()
 
 
+# How often the window is asked while rows arrive: a screen reader that
+# follows a busy list asks about this often, and on a machine with many cores
+# a drop of 20,000 small packages lasts only a third of a second, in which a
+# slower pace would ask too few questions to tell.
+QUESTION_INTERVAL = 0.01
+
+
 def ask_while_rows_arrive(run, paths):
     """Drops the packages and asks the window for its name and its number of
-    rows every 50 ms, as a screen reader may, until every row is there.
-    Returns how long each answer took and how long the rows took, in s."""
+    rows every QUESTION_INTERVAL, until every row is there. Returns how long
+    each answer took and how long the rows took, in s."""
     window = run.window
     table = window.file_list().queryTable()
     run.drop(paths, over=window.file_list())
@@ -356,12 +363,12 @@ def ask_while_rows_arrive(run, paths):
         if rows == len(paths):
             break
         expect(time.monotonic() - started < 60, f"{rows} of {len(paths)} rows after 60 s")
-        time.sleep(max(0.0, 0.05 - answered))
+        time.sleep(max(0.0, QUESTION_INTERVAL - answered))
     return answers, time.monotonic() - started
 
 
 def responsive_during_long_drop(run):
-    """A screen reader asks the window for its name every 50 ms while a long
+    """A screen reader asks the window for its name again and again while a long
     drop is read: every question is answered within 250 ms, and the rows all
     arrive in drop order."""
     window = run.window
@@ -396,7 +403,7 @@ def small_package_bytes(song_name):
 
 def responsive_during_large_drop(run):
     """A screen reader asks the window for its name and its number of rows
-    every 50 ms while 20,000 packages are read and listed: every question
+    again and again while 20,000 packages are read and listed: every question
     asked while the rows arrive is answered within 100 ms, and the rows all
     arrive in drop order."""
     window = run.window
