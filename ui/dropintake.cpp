@@ -35,13 +35,14 @@ int ReadAheadSetting = 2048;
 
 } // namespace
 
-TDropIntake::TDropIntake(QWidget* Window, TWindowSide WindowSide, std::shared_ptr<Platform::TScratchFolder> Scratch)
-    : QObject(Window), Window_(Window), WindowSide_(std::move(WindowSide)), ScratchFolder_(std::move(Scratch))
+TDropIntake::TDropIntake(QWidget* Window, TWindowSide WindowSide)
+    : QObject(Window), Window_(Window), WindowSide_(std::move(WindowSide)),
+      ScratchFolders_(std::make_shared<Platform::TScratchFolderSet>(WorkerCountSetting))
 {
     Workers_ = std::make_unique<Platform::TPackageReadPool>(
         WorkerCountSetting, static_cast<std::size_t>(ReadAheadSetting),
-        [Scratch = ScratchFolder_](const std::string& FileName, int Worker) {
-            return Platform::ReadSongPackage(FileName, *Scratch, Platform::WorkerScratchFileName(Worker));
+        [Scratch = ScratchFolders_](const std::string& FileName, int Worker) {
+            return Platform::ReadSongPackage(FileName, (*Scratch)[Worker]);
         },
         WindowSide_.RowOf);
 }
@@ -260,5 +261,5 @@ void TDropIntake::RemoveScratchFolder() noexcept
 {
     using namespace std::chrono_literals;
     Workers_->Close(1000ms);
-    ScratchFolder_->Close(500ms);
+    ScratchFolders_->Close(500ms);
 }

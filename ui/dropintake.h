@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/packagereadpool.h"
-#include "platform/scratchfolder.h"
+#include "platform/scratchfolderset.h"
 #include "util/filelistrow.h"
 
 #include <QElapsedTimer>
@@ -41,9 +41,10 @@ public:
         std::function<void()> DropCompleted;
     };
 
-    // Window is the parent of the progress dialog and of error dialogs; the
-    // packages pass through Scratch.
-    TDropIntake(QWidget* Window, TWindowSide WindowSide, std::shared_ptr<Platform::TScratchFolder> Scratch);
+    // Window is the parent of the progress dialog and of error dialogs. The
+    // packages pass through scratch folders of the intake's own, one for
+    // each worker.
+    TDropIntake(QWidget* Window, TWindowSide WindowSide);
     ~TDropIntake() override;
 
     // Files dropped on the window: read once the drops before them are.
@@ -63,7 +64,7 @@ public:
     // Gives up the drop under way and those waiting (the window closes).
     void Abandon();
 
-    // Ends the workers and removes the scratch folder, waiting for neither
+    // Ends the workers and removes their scratch folders, waiting for neither
     // more than a bounded time: a worker stuck in a read is left behind.
     void RemoveScratchFolder() noexcept;
 
@@ -107,7 +108,7 @@ private:
     TWindowSide WindowSide_;
     // Shared with the workers' reader: a worker stuck in a read may outlive
     // the window.
-    std::shared_ptr<Platform::TScratchFolder> ScratchFolder_;
+    std::shared_ptr<Platform::TScratchFolderSet> ScratchFolders_;
     // After the scratch folder: the workers go first.
     std::unique_ptr<Platform::TPackageReadPool> Workers_;
     std::deque<std::vector<std::string>> PendingDrops_;

@@ -122,8 +122,7 @@ TVorskForm::TVorskForm(QWidget* Parent) : QWidget(Parent)
         this, {[this](std::vector<std::string> FileNames) { FormDropFiles(this, std::move(FileNames)); },
                &TVorskForm::GetFileSongTitle,
                [this](std::vector<std::unique_ptr<TFileListRow>> Rows) { lsFiles->AppendRows(std::move(Rows)); },
-               [this] { SetButtons(); }},
-        ScratchFolder_);
+               [this] { SetButtons(); }});
     connect(Intake_, &TDropIntake::DropsRead, this, &TVorskForm::DropsRead);
     Batch_ = new TBatchRename(this);
     BindEvents();
@@ -386,7 +385,10 @@ void TVorskForm::closeEvent(QCloseEvent* Event)
 
 void TVorskForm::RemoveScratchFolder() noexcept
 {
+    using namespace std::chrono_literals;
     Intake_->RemoveScratchFolder();
+    // The renames' own, for the notes of their placeholders.
+    ScratchFolder_->Close(500ms);
 }
 
 // ---- Names and fields --------------------------------------------------------

@@ -105,7 +105,8 @@ private:
     void PlaceEditRow();
     void PlaceOnScreen();
 
-    // Shared with the workers: one stuck in a read may outlive the window.
+    // Where a rename notes its placeholders; shared with the batch's worker,
+    // which a drive that stopped answering may keep past the window.
     std::shared_ptr<Platform::TScratchFolder> ScratchFolder_ = std::make_shared<Platform::TScratchFolder>();
     TDropIntake* Intake_;
     TBatchRename* Batch_;

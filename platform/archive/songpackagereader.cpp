@@ -64,9 +64,4 @@ std::optional<TSongPackage> ReadSongPackageInMemory(const std::string& FileName)
     return TSongPackage{ScanSongInfo(Member.Data), Member.Identity};
 }
 
-std::string WorkerScratchFileName(int Worker)
-{
-    return "info-" + std::to_string(Worker + 1) + ".dat";
-}
-
 } // namespace Platform

@@ -24,7 +24,7 @@ inline constexpr const char* InfoFileName = "info.dat";
 // scratch file cannot be written (a full drive) or loaded, or the package's
 // path is longer than the system allows. Packages may be read on several
 // threads at once through one scratch folder, each thread with a name of its
-// own.
+// own, but a folder for each (TScratchFolderSet) reads faster.
 std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratchFolder& Scratch,
                                             std::string_view ScratchFileName = InfoFileName);
 
@@ -32,8 +32,5 @@ std::optional<TSongPackage> ReadSongPackage(const std::string& FileName, TScratc
 // same bound as ReadSongPackage but no scratch file: the values are the same.
 // Returns nothing when the file is no readable song package.
 std::optional<TSongPackage> ReadSongPackageInMemory(const std::string& FileName);
-
-// The scratch file name of the reading thread numbered Worker, from 0.
-std::string WorkerScratchFileName(int Worker);
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include "platform/posix/descriptor.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Platform {
@@ -74,26 +76,39 @@ constexpr unsigned long FuseMagic = 0x65735546; // FUSE_SUPER_MAGIC
 // (exfat-fuse, fusefat) gets one from the FUSE library for each spelling of a
 // name it is asked for, and a new one once the kernel has forgotten the file.
 // A FUSE drive is asked once: statfs can cost its driver a walk over its
-// whole allocation map. A device number found to be another drive is not
-// kept, as an unmounted drive's number passes on to the next one mounted.
+// whole allocation map. Any other drive's answer is kept for a second only,
+// as an unmounted drive's number passes on to the next one mounted, which
+// may be FUSE; asking for each file cost ext4 a sum over every core's
+// counters, a tenth of reading a package on 15 cores.
 bool KeepsFileNumbers(dev_t Device, const char* PathOnIt, int Descriptor)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr Clock::duration KeptFor = std::chrono::seconds(1);
     static std::mutex Mutex;
     static std::unordered_set<dev_t> FuseDevices;
+    static std::unordered_map<dev_t, Clock::time_point> NumberingDevices;
+    const Clock::time_point Now = Clock::now();
     {
         const std::lock_guard<std::mutex> Lock(Mutex);
         if (FuseDevices.contains(Device))
             return false;
+        const auto Known = NumberingDevices.find(Device);
+        if (Known != NumberingDevices.end() && Now - Known->second < KeptFor)
+            return true;
     }
     struct statfs Info {};
     const int Asked = PathOnIt ? ::statfs(PathOnIt, &Info) : ::fstatfs(Descriptor, &Info);
     if (Asked != 0)
         return false;
-    if (static_cast<unsigned long>(Info.f_type) != FuseMagic)
-        return true;
+    const bool Fuse = static_cast<unsigned long>(Info.f_type) == FuseMagic;
     const std::lock_guard<std::mutex> Lock(Mutex);
-    FuseDevices.insert(Device);
-    return false;
+    if (Fuse) {
+        NumberingDevices.erase(Device);
+        FuseDevices.insert(Device);
+        return false;
+    }
+    NumberingDevices[Device] = Now;
+    return true;
 }
 
 TFileIdentity IdentityOf(const struct stat& Status, bool KeepsNumbers)
