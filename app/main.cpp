@@ -1,10 +1,10 @@
+#include "platform/localtimezone.h"
 #include "platform/scratchfolder.h"
 #include "ui/handlerguard.h"
 #include "ui/mainunit.h"
 
 #include <QApplication>
 
-#include <cstdlib>
 
 #ifndef _WIN32
 #include <QSocketNotifier>
@@ -44,12 +44,7 @@ void QuitOnTerminationSignals(QApplication& Application)
 
 int main(int argc, char* argv[])
 {
-#ifndef _WIN32
-    // With TZ unset, the C library re-reads the zone file for every time it
-    // converts, and the archive reader converts one per archive member.
-    if (std::getenv("TZ") == nullptr)
-        setenv("TZ", ":/etc/localtime", 1);
-#endif
+    Platform::KeepLocalTimeZoneLoaded();
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VorskRenamer"));
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include "bench/eventtrace.h"
 #include "bench/processfloor.h"
 #include "bench/residentpeak.h"
+#include "platform/localtimezone.h"
 #include "ui/dropintake.h"
 #include "ui/mainunit.h"
 
@@ -18,10 +19,8 @@
 
 int main(int ArgumentCount, char** Arguments)
 {
-    // As the program itself does: the archive reader converts one time per
-    // member, and with TZ unset each conversion re-reads the zone file.
-    if (std::getenv("TZ") == nullptr)
-        setenv("TZ", ":/etc/localtime", 1);
+    // As the program itself does.
+    Platform::KeepLocalTimeZoneLoaded();
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (IsFloorPart(ArgumentCount, Arguments))
