@@ -1,4 +1,5 @@
 #include "platform/scratchfolder.h"
+#include "platform/scratchfolderset.h"
 
 #include "platform/fileerror.h"
 #include "platform/filesystem.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -316,6 +318,40 @@ TEST_F(ScratchFolder, CloseBeforeAnyUseMakesNothing)
     TScratchFolder Scratch;
     EXPECT_TRUE(Scratch.Close(std::chrono::milliseconds(0)));
     EXPECT_THROW(Scratch.Path(), TFileError);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+// A folder for each reader.
+
+TEST_F(ScratchFolder, EachReaderOfASetHasAFolderOfItsOwnMadeOnItsFirstUse)
+{
+    Platform::TScratchFolderSet Folders(3);
+    EXPECT_TRUE(TempIsEmpty());
+
+    std::string Content;
+    EXPECT_EQ(Folders[1].PassThrough("info.dat", "{}", Content), Platform::TPassThroughResult::Read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Temp.Path()), fs::directory_iterator()), 1);
+
+    std::set<fs::path> Paths;
+    for (int Reader = 0; Reader < Folders.Count(); ++Reader) {
+        const fs::path Path = Platform::PathFromUtf8(Folders[Reader].Path());
+        EXPECT_EQ(Path.parent_path(), Temp.Path());
+        Paths.insert(Path);
+    }
+    EXPECT_EQ(Paths.size(), 3u);
+}
+
+TEST_F(ScratchFolder, ClosingASetRemovesEveryFolderAndNoneIsMadeAfterwards)
+{
+    Platform::TScratchFolderSet Folders(2);
+    WriteTestFile(Folders[0].FilePath("info.dat"), "{}");
+    Folders[1].Path();
+
+    EXPECT_TRUE(Folders.Close(std::chrono::milliseconds(0)));
+
+    EXPECT_TRUE(TempIsEmpty());
+    std::string Content;
+    EXPECT_THROW(Folders[1].PassThrough("info.dat", "{}", Content), TFileError);
     EXPECT_TRUE(TempIsEmpty());
 }
 
