@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -88,7 +89,42 @@ const std::string& TFileListModel::SortText(int RowNumber, int Column) const
     return Column == 0 ? Row.Caption : Row.SubItems[static_cast<std::size_t>(Column - 1)];
 }
 
-TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
+// A list of tens of thousands of rows is gathered in two halves at once, the
+// window's thread waiting for the other: copying 100,000 names took the
+// window up to 18 ms on one thread, most of it the first touch of the
+// buffer's fresh pages, which each thread now pays for its own half only.
+TSortTexts TFileListModel::SortTexts(int Column, int RowCount, TSideThread& Beside) const
+{
+    constexpr int RowsWorthTwoThreads = 16384;
+    if (RowCount < RowsWorthTwoThreads)
+        return GatherSortTexts(Column, 0, RowCount);
+    const int Half = RowCount / 2;
+    TSortTexts Later;
+    std::exception_ptr LaterFailed;
+    // The rows stay as they are meanwhile: this thread, the only one that
+    // changes them, waits here.
+    Beside.Run([&] {
+        try {
+            Later = GatherSortTexts(Column, Half, RowCount);
+        } catch (...) {
+            LaterFailed = std::current_exception();
+        }
+    });
+    TSortTexts Texts;
+    try {
+        Texts = GatherSortTexts(Column, 0, Half);
+    } catch (...) {
+        Beside.Wait();
+        throw;
+    }
+    Beside.Wait();
+    if (LaterFailed)
+        std::rethrow_exception(LaterFailed);
+    Texts.Follow(std::move(Later));
+    return Texts;
+}
+
+TSortTexts TFileListModel::GatherSortTexts(int Column, int First, int Last) const
 {
     // One pass over rows that lie all over memory, each fetched a few rows
     // ahead of its copy. The room is a guess that pages never written to
@@ -96,11 +132,11 @@ TSortTexts TFileListModel::SortTexts(int Column, int RowCount) const
     constexpr std::size_t GuessedBytesPerText = 256;
     constexpr int FetchAhead = 8;
     TSortTexts Texts;
-    Texts.Reserve(RowCount, static_cast<std::size_t>(RowCount) * GuessedBytesPerText);
-    for (int RowNumber = 0; RowNumber < RowCount; ++RowNumber) {
-        if (RowNumber + FetchAhead < RowCount)
+    Texts.Reserve(Last - First, static_cast<std::size_t>(Last - First) * GuessedBytesPerText);
+    for (int RowNumber = First; RowNumber < Last; ++RowNumber) {
+        if (RowNumber + FetchAhead < Last)
             Prefetch(&SortText(RowNumber + FetchAhead, Column));
-        if (RowNumber + FetchAhead / 2 < RowCount)
+        if (RowNumber + FetchAhead / 2 < Last)
             Prefetch(SortText(RowNumber + FetchAhead / 2, Column).data());
         Texts.Add(SortText(RowNumber, Column));
     }

@@ -82,8 +82,9 @@ public:
 
     // The text a column sorts by: the caption for column 0, else its sub-item.
     const std::string& SortText(int RowNumber, int Column) const;
-    // The sort texts of a column for the first RowCount rows, in one piece.
-    TSortTexts SortTexts(int Column, int RowCount) const;
+    // The sort texts of a column for the first RowCount rows, gathered on
+    // this thread and Beside at once.
+    TSortTexts SortTexts(int Column, int RowCount, TSideThread& Beside) const;
 
     // Reads the rows' folders anew and checks every row again: files on disk
     // may have changed (after a drop, after a rename).
@@ -92,6 +93,8 @@ public:
     bool RenameMarksSettled() const { return !Marks_->Outdated(); }
 
 private:
+    TSortTexts GatherSortTexts(int Column, int First, int Last) const;
+
     std::unique_ptr<TRenameMarks> NewMarks();
     template <class TDoomed>
     void DropRows(TDoomed Doomed, std::size_t DoomedCount);

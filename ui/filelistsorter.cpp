@@ -127,6 +127,29 @@ void TSortTexts::Add(std::string_view Text)
     Ends_.push_back(Used_);
 }
 
+void TSortTexts::Follow(TSortTexts Later)
+{
+    if (Later_)
+        Later_->Follow(std::move(Later));
+    else
+        Later_ = std::make_unique<TSortTexts>(std::move(Later));
+}
+
+void TSortTexts::Join()
+{
+    if (!Later_)
+        return;
+    std::unique_ptr<TSortTexts> Later = std::move(Later_);
+    Later->Join();
+    const int Own = static_cast<int>(Ends_.size());
+    Reserve(Own + Later->Count(), Used_ + Later->Used_);
+    if (Later->Used_ != 0)
+        std::memcpy(Bytes_.Data() + Used_, Later->Bytes_.Data(), Later->Used_);
+    for (const std::size_t End : Later->Ends_)
+        Ends_.push_back(Used_ + End);
+    Used_ += Later->Used_;
+}
+
 QLocale SortLocale()
 {
     QLocale Locale;
@@ -407,6 +430,7 @@ void TFileListSorter::Work()
             Job = std::move(*Next_);
             Next_.reset();
         }
+        Job.Texts.Join();
         // The texts go after the order is on its way: freeing them takes
         // time the user would wait for.
         TSortStrings Strings;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +28,14 @@ public:
     void Reserve(int Count, std::size_t Bytes);
     void Add(std::string_view Text);
 
-    int Count() const { return static_cast<int>(Ends_.size()); }
+    // Later's texts follow these once joined: texts gathered on two threads
+    // at once are put together by the thread that sorts them, not by the
+    // window's, so that no text is copied twice there.
+    void Follow(TSortTexts Later);
+    void Join();
+
+    int Count() const { return static_cast<int>(Ends_.size()) + (Later_ ? Later_->Count() : 0); }
+    // After Join.
     std::string_view Text(int Index) const
     {
         const std::size_t Begin = Index == 0 ? 0 : Ends_[static_cast<std::size_t>(Index - 1)];
@@ -38,6 +46,7 @@ private:
     Platform::TLargeBuffer Bytes_;
     std::size_t Used_ = 0;
     std::vector<std::size_t> Ends_; // text i ends before Ends_[i]; it starts where text i - 1 ends
+    std::unique_ptr<TSortTexts> Later_;
 };
 
 // The order of texts by the collation of the user's locale, case ignored,

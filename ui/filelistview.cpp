@@ -421,7 +421,7 @@ void TFileListView::StartSort()
         Sorter_->Cancel();
         return;
     }
-    Sorter_->Start(Model_->SortTexts(SortColumn_, SortedRows_), SortAscending_);
+    Sorter_->Start(Model_->SortTexts(SortColumn_, SortedRows_, Gatherer_), SortAscending_);
 }
 
 void TFileListView::ApplySort(std::vector<int> NewOrder)

@@ -113,6 +113,9 @@ private:
     TFileListModel* Model_;
     TFileListRowDelegate* Delegate_;
     TFileListSorter* Sorter_;
+    // Gathers half of a long column's texts for a sort beside the window's
+    // thread.
+    TSideThread Gatherer_;
     QPersistentModelIndex SelectedRow_;
     bool Quiet_ = false;
     int SortColumn_ = 0;

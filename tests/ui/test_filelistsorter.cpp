@@ -83,6 +83,38 @@ private slots:
         QVERIFY(Order == ExpectedOrder(Texts, Ascending));
     }
 
+    void textsJoinedFromPartsAreTheTextsInOnePiece_data()
+    {
+        QTest::addColumn<std::vector<int>>("Parts");
+        QTest::addRow("one part") << std::vector<int>{40};
+        QTest::addRow("two halves") << std::vector<int>{20, 20};
+        QTest::addRow("an empty first part") << std::vector<int>{0, 40};
+        QTest::addRow("an empty last part") << std::vector<int>{40, 0};
+        QTest::addRow("three parts") << std::vector<int>{1, 38, 1};
+    }
+    void textsJoinedFromPartsAreTheTextsInOnePiece()
+    {
+        QFETCH(std::vector<int>, Parts);
+        const TSortTexts Whole = MakeTexts(40);
+        TSortTexts Joined;
+        int First = 0;
+        for (const int Size : Parts) {
+            TSortTexts Part;
+            for (int Text = First; Text < First + Size; ++Text)
+                Part.Add(Whole.Text(Text));
+            if (First == 0)
+                Joined = std::move(Part);
+            else
+                Joined.Follow(std::move(Part));
+            First += Size;
+        }
+        QCOMPARE(Joined.Count(), 40);
+        Joined.Join();
+        QCOMPARE(Joined.Count(), 40);
+        for (int Text = 0; Text < 40; ++Text)
+            QCOMPARE(Joined.Text(Text), Whole.Text(Text));
+    }
+
     void aSortThatIsToldToGiveUpGivesNoOrder()
     {
         const TSortTexts Texts = MakeTexts(30000);

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -271,6 +273,33 @@ private slots:
         Sort(0);
         QCOMPARE(Captions(*List), (std::vector<std::string>{"a.zip", "b.zip", "C.zip"}));
         QCOMPARE(List->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    // Long enough that half the texts are gathered beside the window's
+    // thread.
+    void aLongListSortsWholeWithEachRowInItsPlace()
+    {
+        constexpr int Count = 20011;
+        std::vector<TFileListRow> Rows;
+        for (int Row = 0; Row < Count; ++Row) {
+            // Every number once, in a scrambled order; the song name tells
+            // the caption it belongs to.
+            const int Number = static_cast<int>((static_cast<long long>(Row) * 7919) % Count);
+            char Caption[32];
+            std::snprintf(Caption, sizeof Caption, "r%05d.zip", Number);
+            Rows.push_back(MakeRow(Caption, std::string("Song ") + Caption));
+        }
+        List->AppendRows(std::move(Rows));
+        Sort(0);
+        Sort(0);
+        for (const int Row : {0, 1, Count / 2 - 1, Count / 2, Count / 2 + 1, Count - 1}) {
+            char Caption[32];
+            std::snprintf(Caption, sizeof Caption, "r%05d.zip", Row);
+            QCOMPARE(List->Row(Row).Caption, std::string(Caption));
+            QCOMPARE(List->Row(Row).SubItems[TFileListRow::SongName], std::string("Song ") + Caption);
+        }
+        const std::vector<std::string> Sorted = Captions(*List);
+        QVERIFY(std::is_sorted(Sorted.begin(), Sorted.end()));
     }
 
     void anotherColumnSortsAscendingByItsSubItem()
