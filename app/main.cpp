@@ -5,7 +5,6 @@
 
 #include <QApplication>
 
-
 #ifndef _WIN32
 #include <QSocketNotifier>
 

@@ -13,10 +13,11 @@ bool TScratchFolderSet::Close(std::chrono::milliseconds MaxWait) noexcept
 {
     // One deadline for all: a reader stuck on a drive that stopped answering
     // holds its own folder only.
-    const auto Deadline = std::chrono::steady_clock::now() + MaxWait;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point Deadline = Clock::now() + MaxWait;
     bool AllGone = true;
     for (int Reader = 0; Reader < Count_; ++Reader) {
-        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Clock::now());
         AllGone = Folders_[static_cast<std::size_t>(Reader)].Close(std::max(Left, std::chrono::milliseconds(0))) &&
                   AllGone;
     }
