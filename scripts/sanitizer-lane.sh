@@ -25,8 +25,9 @@ ctest --test-dir "$build" -LE "e2e|bench|packaging" --output-on-failure --parall
 echo "Sanitizer lane passed in $(( $(date +%s) - start )) s"
 
 # ---- ThreadSanitizer: intake's worker threads --------------------------------
-# The window-free units, the package reader, the intake window tests and
-# vorsk-rename (which reads on the same workers), built with ThreadSanitizer
+# The window-free units, the package reader, the intake window tests,
+# vorsk-rename (which reads on the same workers) and the list's sort (its
+# texts gathered and sorted beside the window's thread), built with ThreadSanitizer
 # (preset "tsan", into build-tsan). Qt and the C library
 # are not instrumented, so their insides are not judged (their own locks are
 # invisible to the sanitizer): only the program's own accesses are.
@@ -38,6 +39,7 @@ cmake --build --preset tsan --parallel "$(nproc)"
     export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1"
     export VORSK_SLOW_BUILD_FACTOR=8
     ctest --test-dir "$tsan_build" -L "unit|archive|cli" -LE ui --output-on-failure --parallel "$(nproc)" --timeout 600
-    ctest --test-dir "$tsan_build" -R '^ui\.test_mainwindow_intake$' --output-on-failure --timeout 600
+    ctest --test-dir "$tsan_build" -R '^ui\.(test_mainwindow_intake|test_filelistsorter|test_filelistview)$' \
+        --output-on-failure --timeout 600
 )
 echo "ThreadSanitizer part passed in $(( $(date +%s) - tsan_start )) s"
