@@ -13,7 +13,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -99,27 +98,12 @@ TSortTexts TFileListModel::SortTexts(int Column, int RowCount, TSideThread& Besi
     if (RowCount < RowsWorthTwoThreads)
         return GatherSortTexts(Column, 0, RowCount);
     const int Half = RowCount / 2;
-    TSortTexts Later;
-    std::exception_ptr LaterFailed;
     // The rows stay as they are meanwhile: this thread, the only one that
-    // changes them, waits here.
-    Beside.Run([&] {
-        try {
-            Later = GatherSortTexts(Column, Half, RowCount);
-        } catch (...) {
-            LaterFailed = std::current_exception();
-        }
-    });
+    // changes them, waits for the other.
     TSortTexts Texts;
-    try {
-        Texts = GatherSortTexts(Column, 0, Half);
-    } catch (...) {
-        Beside.Wait();
-        throw;
-    }
-    Beside.Wait();
-    if (LaterFailed)
-        std::rethrow_exception(LaterFailed);
+    TSortTexts Later;
+    Beside.RunBoth([&] { Later = GatherSortTexts(Column, Half, RowCount); },
+                   [&] { Texts = GatherSortTexts(Column, 0, Half); });
     Texts.Follow(std::move(Later));
     return Texts;
 }

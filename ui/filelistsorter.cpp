@@ -42,14 +42,6 @@ private:
     const int Count_;
 };
 
-// Runs Work on the caller's thread and Beside at once; returns when both end.
-void OnBoth(TSideThread& Beside, const std::function<void()>& Work)
-{
-    Beside.Run(Work);
-    Work();
-    Beside.Wait();
-}
-
 // One piece of a merge: A and B are sorted, Out receives both, A's first
 // where they compare equal.
 struct TMergePiece {
@@ -177,7 +169,7 @@ std::vector<int> SortedOrder(const TSortTexts& Texts, bool Ascending, const std:
     const bool Share = Count >= TextsWorthSharing;
     auto Stage = [&](const std::function<void()>& Work) {
         if (Share)
-            OnBoth(Beside, Work);
+            Beside.RunBoth(Work, Work);
         else
             Work();
     };

@@ -1,5 +1,6 @@
 #include "ui/sidethread.h"
 
+#include <exception>
 #include <utility>
 
 TSideThread::TSideThread() : Thread_([this] { Work(); }) {}
@@ -28,6 +29,28 @@ void TSideThread::Wait()
 {
     std::unique_lock<std::mutex> Lock(Mutex_);
     Changed_.wait(Lock, [this] { return !Busy_; });
+}
+
+void TSideThread::RunBoth(const std::function<void()>& Beside, const std::function<void()>& Here)
+{
+    std::exception_ptr BesideFailed;
+    Run([&] {
+        try {
+            Beside();
+        } catch (...) {
+            BesideFailed = std::current_exception();
+        }
+    });
+    try {
+        Here();
+    } catch (...) {
+        // Beside still works on what the caller holds.
+        Wait();
+        throw;
+    }
+    Wait();
+    if (BesideFailed)
+        std::rethrow_exception(BesideFailed);
 }
 
 void TSideThread::Work()

@@ -20,6 +20,10 @@ public:
     void Run(std::function<void()> Task);
     // Returns once the task run last has ended.
     void Wait();
+    // Runs Beside on this thread and Here on the caller's at once, and
+    // returns when both have ended; an exception of either is thrown then,
+    // Here's first.
+    void RunBoth(const std::function<void()>& Beside, const std::function<void()>& Here);
 
 private:
     void Work();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -113,6 +115,43 @@ private slots:
         QCOMPARE(Joined.Count(), 40);
         for (int Text = 0; Text < 40; ++Text)
             QCOMPARE(Joined.Text(Text), Whole.Text(Text));
+    }
+
+    // The halves of a gathering run on two threads: a failure on either
+    // comes back to the caller only once the other has ended too.
+    void bothHalvesEndBeforeAFailureOfEitherIsThrown()
+    {
+        TSideThread Beside;
+        for (const bool BesideFails : {false, true}) {
+            std::atomic<bool> HereEnded{false};
+            std::atomic<bool> BesideEnded{false};
+            bool Thrown = false;
+            try {
+                Beside.RunBoth(
+                    [&] {
+                        // Ends only after the caller's half has.
+                        while (!HereEnded)
+                            std::this_thread::yield();
+                        BesideEnded = true;
+                        if (BesideFails)
+                            throw std::runtime_error("beside");
+                    },
+                    [&] {
+                        HereEnded = true;
+                        if (!BesideFails)
+                            throw std::runtime_error("here");
+                    });
+            } catch (const std::runtime_error& Error) {
+                Thrown = true;
+                QCOMPARE(std::string(Error.what()), std::string(BesideFails ? "beside" : "here"));
+            }
+            QVERIFY(Thrown);
+            QVERIFY(BesideEnded);
+        }
+        // The thread takes the next task.
+        bool Ran = false;
+        Beside.RunBoth([&] { Ran = true; }, [] {});
+        QVERIFY(Ran);
     }
 
     void aSortThatIsToldToGiveUpGivesNoOrder()
